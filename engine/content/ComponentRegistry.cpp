@@ -1,0 +1,65 @@
+#include "engine/content/ComponentRegistry.h"
+
+#include <cassert>
+
+namespace lineup {
+
+namespace {
+// Each component remembers the type that made it, so a clone needs no registry.
+struct TypeTag
+{
+	const ComponentType* type;
+};
+} // namespace
+
+void ComponentRegistry::Add(const std::string& name, std::function<std::unique_ptr<Component>()> create)
+{
+	auto t = std::make_unique<ComponentType>();
+	t->name = name;
+	t->create = std::move(create);
+	mTypes[name] = std::move(t);
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) const
+{
+	auto it = mTypes.find(name);
+	return it == mTypes.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) const
+{
+	const ComponentType* t = Find(name);
+	if (t == nullptr)
+		return nullptr;
+	std::unique_ptr<Component> c = t->create();
+	c->mTypeName = t->name.c_str();
+	c->mType = t;
+	return c;
+}
+
+std::unique_ptr<Component> ComponentRegistry::CreateLike(const Component& like)
+{
+	assert(like.mType != nullptr && "only registered components can be cloned");
+	std::unique_ptr<Component> c = like.mType->create();
+	c->mTypeName = like.mTypeName;
+	c->mType = like.mType;
+	return c;
+}
+
+std::vector<std::string> ComponentRegistry::Names() const
+{
+	std::vector<std::string> out;
+	for (const auto& [name, t] : mTypes)
+		out.push_back(name);
+	return out;
+}
+
+void RegisterEngineComponents(ComponentRegistry& registry)
+{
+	RegisterPhysicsComponents(registry);
+	RegisterNavComponents(registry);
+	RegisterAnimComponents(registry);
+	RegisterMediaComponents(registry);
+}
+
+} // namespace lineup

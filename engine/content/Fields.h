@@ -1,0 +1,118 @@
+#pragma once
+// Field reflection: a component lists its fields once; loading, cloning and traces all use the list.
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Tag.h"
+#include "engine/anim/Curve.h"
+
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace lineup {
+
+class Template;
+
+/// A field that names a template by its content name ("templates/person").
+struct TemplateRef
+{
+	const Template* tmpl = nullptr;
+	explicit operator bool() const { return tmpl != nullptr; }
+	bool operator==(const TemplateRef&) const = default;
+};
+
+enum class FieldKind
+{
+	Bool,
+	Int,
+	Float,
+	String,
+	Vec2,
+	Vec3,
+	Color,
+	LayerMask,
+	Object,       ///< ObjectRef: a path relative to the template root, "" for none
+	ObjectList,   ///< std::vector<ObjectRef>
+	Template,     ///< TemplateRef: a template name
+	TemplateList, ///< std::vector<TemplateRef>
+	Curve,        ///< Curve
+	IntList,
+	FloatList,
+	Vec3List,
+	StringList,
+};
+
+const char* FieldKindName(FieldKind kind);
+
+struct FieldInfo
+{
+	const char* name;
+	FieldKind kind;
+	void* ptr;
+	bool tuning; ///< set from templates and copied by clones; state fields only show in traces
+};
+
+template <class T> struct FieldKindOf;
+template <> struct FieldKindOf<bool> { static constexpr FieldKind value = FieldKind::Bool; };
+template <> struct FieldKindOf<int> { static constexpr FieldKind value = FieldKind::Int; };
+template <> struct FieldKindOf<float> { static constexpr FieldKind value = FieldKind::Float; };
+template <> struct FieldKindOf<std::string> { static constexpr FieldKind value = FieldKind::String; };
+template <> struct FieldKindOf<Vec2> { static constexpr FieldKind value = FieldKind::Vec2; };
+template <> struct FieldKindOf<Vec3> { static constexpr FieldKind value = FieldKind::Vec3; };
+template <> struct FieldKindOf<Vec4> { static constexpr FieldKind value = FieldKind::Color; };
+template <> struct FieldKindOf<LayerMask> { static constexpr FieldKind value = FieldKind::LayerMask; };
+template <> struct FieldKindOf<ObjectRef> { static constexpr FieldKind value = FieldKind::Object; };
+template <> struct FieldKindOf<std::vector<ObjectRef>> { static constexpr FieldKind value = FieldKind::ObjectList; };
+template <> struct FieldKindOf<TemplateRef> { static constexpr FieldKind value = FieldKind::Template; };
+template <> struct FieldKindOf<std::vector<TemplateRef>> { static constexpr FieldKind value = FieldKind::TemplateList; };
+template <> struct FieldKindOf<Curve> { static constexpr FieldKind value = FieldKind::Curve; };
+template <> struct FieldKindOf<std::vector<int>> { static constexpr FieldKind value = FieldKind::IntList; };
+template <> struct FieldKindOf<std::vector<float>> { static constexpr FieldKind value = FieldKind::FloatList; };
+template <> struct FieldKindOf<std::vector<Vec3>> { static constexpr FieldKind value = FieldKind::Vec3List; };
+template <> struct FieldKindOf<std::vector<std::string>> { static constexpr FieldKind value = FieldKind::StringList; };
+
+/// Collects a component's fields. In Component::Reflect:
+///   f("heroSpeed", heroSpeed);        // tuning field, set from templates
+///   f.State("speedY", speedY);        // run-time state, shown in traces only
+class Fields
+{
+public:
+	template <class T>
+	void operator()(const char* name, T& value)
+	{
+		mList.push_back({name, FieldKindOf<T>::value, &value, true});
+	}
+	template <class T>
+	void State(const char* name, T& value)
+	{
+		mList.push_back({name, FieldKindOf<T>::value, &value, false});
+	}
+	const std::vector<FieldInfo>& List() const { return mList; }
+	const FieldInfo* Find(std::string_view name) const;
+
+private:
+	std::vector<FieldInfo> mList;
+};
+
+/// The fields of one component (calls its Reflect).
+Fields FieldsOf(Component& component);
+
+/// Copies the tuning fields of `from` into `to` (same type). ObjectRefs that point at a key of
+/// `remap` are replaced by its value; others are kept.
+class ObjectRemap
+{
+public:
+	std::unordered_map<const GameObject*, GameObject*> map;
+	GameObject* Find(const GameObject* source) const
+	{
+		auto it = map.find(source);
+		return it == map.end() ? nullptr : it->second;
+	}
+};
+void CopyTuningFields(Component& from, Component& to, const ObjectRemap* remap);
+
+/// A field's value as JSON, for traces and dumps (objects by name, templates by name).
+nlohmann::json FieldToJson(const FieldInfo& field);
+
+} // namespace lineup

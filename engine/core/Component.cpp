@@ -1,0 +1,38 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace lineup {
+
+Transform& Component::transform() const { return mObject->transform(); }
+Scene& Component::scene() const { return mObject->scene(); }
+World& Component::world() const { return mObject->world(); }
+const SlotTable* Component::Slots() const { return &mObject->scene().Slots(); }
+
+bool Component::IsActiveAndEnabled() const
+{
+	return mEnabled && !mDestroyed && mObject->ActiveInHierarchy() && !mObject->IsDestroyed();
+}
+
+void Component::SetEnabled(bool enabled)
+{
+	if (mEnabled == enabled)
+		return;
+	mEnabled = enabled;
+	if (!mObject->scene().IsLive() || !mAwoken || mDestroyed)
+		return;
+	const bool active = IsActiveAndEnabled();
+	if (active && !mEnabledCalled)
+	{
+		mEnabledCalled = true;
+		OnEnable();
+	}
+	else if (!active && mEnabledCalled)
+	{
+		mEnabledCalled = false;
+		OnDisable();
+	}
+}
+
+} // namespace lineup

@@ -1,0 +1,97 @@
+#pragma once
+// Base of every behaviour attached to a GameObject.
+#include "engine/core/Ref.h"
+
+namespace lineup {
+
+class Collider;
+struct ComponentType;
+class Fields;
+class GameObject;
+class LoadErrors;
+class Scene;
+class Transform;
+class World;
+
+/// A component. Every hook is optional. Hooks run on the main thread, one at a time:
+/// - Awake: when the component is created in a live scene (at once, also inside another callback);
+/// - Start: once, before its first FixedUpdate or Update;
+/// - FixedUpdate: each physics step (Time::DeltaTime() is the fixed step inside it);
+/// - Update, LateUpdate: each frame (Time::DeltaTime() is the scaled frame time);
+/// - OnTriggerEnter / OnTriggerStay: after every component's FixedUpdate of the step, for the step in
+///   which an overlap with `other` begins, and each later step while it lasts;
+/// - OnEnable / OnDisable: when the component becomes active (after Awake) or stops being active
+///   (its object deactivated, the component disabled, or before OnDestroy);
+/// - OnDestroy: when the object or the component goes away.
+/// A destroyed component gets no further hooks, but answers calls until the end of the frame.
+class Component
+{
+public:
+	using SlotBase = Component;
+
+	Component() = default;
+	Component(const Component&) = delete;
+	Component& operator=(const Component&) = delete;
+	virtual ~Component() = default;
+
+	virtual void Awake() {}
+	virtual void Start() {}
+	virtual void FixedUpdate() {}
+	virtual void Update() {}
+	virtual void LateUpdate() {}
+	virtual void OnTriggerEnter(Collider& /*other*/) {}
+	virtual void OnTriggerStay(Collider& /*other*/) {}
+	virtual void OnEnable() {}
+	virtual void OnDisable() {}
+	virtual void OnDestroy() {}
+
+	/// Lists the component's fields by name: tuning fields (set from templates and copied by a clone)
+	/// and state fields (dumped by traces only). See engine/content/Fields.h.
+	virtual void Reflect(Fields& /*fields*/) {}
+	/// Called once on a template's prototype after its fields were read; checks values that need more
+	/// than their type (ranges, array lengths) and prepares derived data. Report problems to `errors`.
+	virtual void OnLoaded(LoadErrors& /*errors*/) {}
+	/// Called on a clone after the tuning fields were copied from `source` (same type), before Awake.
+	/// Override to share prepared data that is not a field.
+	virtual void OnCloned(const Component& /*source*/) {}
+
+	/// The registered type name ("MainScript"); set when the registry creates the component, "" for
+	/// one added in code with AddComponent (such components are not cloned).
+	const char* TypeName() const { return mTypeName; }
+
+	GameObject& gameObject() const { return *mObject; }
+	Transform& transform() const;
+	Scene& scene() const;
+	World& world() const;
+
+	bool IsEnabled() const { return mEnabled; }
+	void SetEnabled(bool enabled);
+	/// Enabled, its object active in the hierarchy, and not destroyed.
+	bool IsActiveAndEnabled() const;
+	bool IsDestroyed() const { return mDestroyed; }
+	/// Start has run.
+	bool IsStarted() const { return mStarted; }
+
+	// Ref support.
+	const SlotTable* Slots() const;
+	SlotHandle Handle() const { return mHandle; }
+
+private:
+	friend class GameObject;
+	friend class Scene;
+	friend class World;
+	friend class ComponentRegistry;
+
+	GameObject* mObject = nullptr;
+	const char* mTypeName = "";
+	const ComponentType* mType = nullptr; ///< null for components added in code without the registry
+	SlotHandle mHandle;
+	uint64_t mSerial = 0; ///< creation order in its scene
+	bool mEnabled = true;
+	bool mAwoken = false;
+	bool mStarted = false;
+	bool mEnabledCalled = false; ///< OnEnable ran and OnDisable has not
+	bool mDestroyed = false;
+};
+
+} // namespace lineup

@@ -1,0 +1,152 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, transform and owned components.
+#include "engine/core/Component.h"
+#include "engine/core/Tag.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <typeinfo>
+#include <string>
+#include <vector>
+
+namespace lineup {
+
+class Scene;
+
+class GameObject
+{
+public:
+	using SlotBase = GameObject;
+
+	GameObject(const GameObject&) = delete;
+	GameObject& operator=(const GameObject&) = delete;
+	~GameObject();
+
+	const std::string& Name() const { return mName; }
+	void SetName(std::string name) { mName = std::move(name); }
+	Tag GetTag() const { return mTag; }
+	bool CompareTag(const Tag& tag) const { return mTag == tag; }
+	void SetTag(Tag tag);
+	int Layer() const { return mLayer; }
+	void SetLayer(int layer);
+
+	Transform& transform() { return mTransform; }
+	const Transform& transform() const { return mTransform; }
+	Scene& scene() const { return *mScene; }
+	World& world() const;
+
+	/// Own flag; the object takes part only when it and every ancestor are active.
+	bool ActiveSelf() const { return mActiveSelf; }
+	bool ActiveInHierarchy() const { return mActiveInHierarchy; }
+	void SetActive(bool active);
+	/// Destroy() was called (the object still answers calls until the end of the frame).
+	bool IsDestroyed() const { return mDestroyed; }
+
+	GameObject* Parent() const;
+	/// Re-parents (null makes it a root), keeping the world pose when worldPositionStays; updates the
+	/// active-in-hierarchy state of the moved tree. Use this rather than Transform::SetParent.
+	void SetParent(GameObject* parent, bool worldPositionStays = true);
+	/// Direct children, in order.
+	std::vector<GameObject*> Children() const;
+	/// First direct child with this tag, or null.
+	GameObject* FindChildWithTag(const Tag& tag) const;
+	/// Finds a descendant by a path of names separated by '/', relative to this object.
+	GameObject* FindByPath(std::string_view path);
+
+	template <class T, class... Args>
+	T& AddComponent(Args&&... args)
+	{
+		auto c = std::make_unique<T>(std::forward<Args>(args)...);
+		T& ref = *c;
+		if constexpr (std::is_default_constructible_v<T>)
+			SetCodeType(ref, CodeType<T>());
+		Attach(std::move(c));
+		return ref;
+	}
+	/// Adds an already built component (the registry's factories use this).
+	Component& Attach(std::unique_ptr<Component> component);
+
+	template <class T>
+	T* GetComponent() const
+	{
+		for (const auto& c : mComponents)
+			if (!c->mDestroyed)
+				if (T* t = dynamic_cast<T*>(c.get()))
+					return t;
+		return nullptr;
+	}
+	template <class T>
+	void GetComponents(std::vector<T*>& out) const
+	{
+		for (const auto& c : mComponents)
+			if (!c->mDestroyed)
+				if (T* t = dynamic_cast<T*>(c.get()))
+					out.push_back(t);
+	}
+	/// This object first, then its descendants depth first. Inactive descendants are skipped unless
+	/// includeInactive.
+	template <class T>
+	T* GetComponentInChildren(bool includeInactive = false) const
+	{
+		if (!includeInactive && !mActiveInHierarchy)
+			return nullptr;
+		if (T* t = GetComponent<T>())
+			return t;
+		for (const Transform* child : mTransform.Children())
+			if (T* t = child->Owner().template GetComponentInChildren<T>(includeInactive))
+				return t;
+		return nullptr;
+	}
+	template <class T>
+	void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const
+	{
+		if (!includeInactive && !mActiveInHierarchy)
+			return;
+		GetComponents<T>(out);
+		for (const Transform* child : mTransform.Children())
+			child->Owner().template GetComponentsInChildren<T>(out, includeInactive);
+	}
+	const std::vector<std::unique_ptr<Component>>& Components() const { return mComponents; }
+
+	/// Kept alive across level changes: Scene::DestroyAllExceptPersistent skips it.
+	bool IsPersistent() const { return mPersistent; }
+	void SetPersistent(bool persistent) { mPersistent = persistent; }
+
+	uint64_t Serial() const { return mSerial; }
+
+	// Ref support.
+	const SlotTable* Slots() const;
+	SlotHandle Handle() const { return mHandle; }
+
+private:
+	friend class Scene;
+	friend class World;
+	GameObject(Scene& scene, std::string name);
+	// Components added in code get a type of their own, so clones can copy them too.
+	template <class T>
+	static const ComponentType* CodeType()
+	{
+		static const ComponentType type = MakeCodeType(typeid(T).name(), [] { return std::unique_ptr<Component>(new T()); });
+		return &type;
+	}
+	static ComponentType MakeCodeType(const char* name, std::unique_ptr<Component> (*create)());
+	static void SetCodeType(Component& c, const ComponentType* type);
+	void UpdateActiveInHierarchy(bool parentActive);
+
+	Scene* mScene;
+	std::string mName;
+	Tag mTag;
+	int mLayer = 0;
+	Transform mTransform{*this};
+	std::vector<std::unique_ptr<Component>> mComponents;
+	SlotHandle mHandle;
+	uint64_t mSerial = 0;
+	bool mActiveSelf = true;
+	bool mActiveInHierarchy = true;
+	bool mDestroyed = false;
+	bool mPersistent = false;
+};
+
+using ObjectRef = Ref<GameObject>;
+
+} // namespace lineup

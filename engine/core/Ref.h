@@ -1,0 +1,79 @@
+#pragma once
+// Weak handles with a generation: a stale handle reads empty instead of dangling.
+#include <cstdint>
+#include <cstddef>
+#include <vector>
+
+namespace lineup {
+
+struct SlotHandle
+{
+	uint32_t index = 0;
+	uint32_t generation = 0; ///< 0 is never a live generation
+};
+
+/// Owner of the slots behind every Ref of one scene. Slots are freed only at the end of a frame, so a
+/// destroyed object stays reachable for the rest of the frame in which it was destroyed.
+class SlotTable
+{
+public:
+	SlotHandle Add(void* object);
+	void Remove(SlotHandle handle);
+	void* Get(SlotHandle handle) const
+	{
+		if (handle.generation == 0 || handle.index >= mSlots.size())
+			return nullptr;
+		const Slot& s = mSlots[handle.index];
+		return s.generation == handle.generation ? s.object : nullptr;
+	}
+	size_t LiveCount() const { return mSlots.size() - mFree.size(); }
+
+private:
+	struct Slot
+	{
+		void* object = nullptr;
+		uint32_t generation = 0;
+	};
+	std::vector<Slot> mSlots;
+	std::vector<uint32_t> mFree;
+};
+
+/// Weak reference to a GameObject or a Component (anything with `Handle()` and `Slots()`).
+/// `ref == nullptr` is the "live" test: true when empty or when the target is gone.
+template <class T>
+class Ref
+{
+public:
+	Ref() = default;
+	Ref(std::nullptr_t) {}
+	Ref(T* object)
+	{
+		if (object != nullptr)
+		{
+			mTable = object->Slots();
+			mHandle = object->Handle();
+		}
+	}
+	Ref(T& object) : Ref(&object) {}
+
+	/// Converting constructor from a Ref to a derived type.
+	template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+	Ref(const Ref<U>& other) : Ref(other.Get())
+	{
+	}
+
+	T* Get() const { return mTable == nullptr ? nullptr : static_cast<T*>(static_cast<typename T::SlotBase*>(mTable->Get(mHandle))); }
+	T* operator->() const { return Get(); }
+	T& operator*() const { return *Get(); }
+	explicit operator bool() const { return Get() != nullptr; }
+	bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+	bool operator==(const Ref& other) const { return Get() == other.Get(); }
+	bool operator==(const T* other) const { return Get() == other; }
+	void Reset() { *this = Ref(); }
+
+private:
+	const SlotTable* mTable = nullptr;
+	SlotHandle mHandle;
+};
+
+} // namespace lineup

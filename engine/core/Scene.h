@@ -1,0 +1,95 @@
+#pragma once
+// Object store of one world: creation, cloning, destruction, lookup by tag.
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lineup {
+
+class Template;
+class World;
+
+class Scene
+{
+public:
+	/// A scene with a world is live: its components get hooks. Without one it only stores prototypes.
+	explicit Scene(World* world);
+	~Scene();
+	Scene(const Scene&) = delete;
+	Scene& operator=(const Scene&) = delete;
+
+	bool IsLive() const { return mWorld != nullptr; }
+	World& world() const { return *mWorld; }
+
+	/// An empty active object at the parent's origin (or the world origin).
+	GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+	/// Creates a template's object tree at a world pose. Awake runs for every component before this
+	/// returns; Start runs before their first step or frame.
+	GameObject& Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, GameObject* parent = nullptr);
+	/// Copies an object tree with its tuning fields; references into the copied tree point into the copy.
+	GameObject& Clone(const GameObject& original, const Vec3& position, const Quat& rotation, GameObject* parent = nullptr);
+
+	/// Destroys the object and its children at the end of this frame, or after `delay` seconds of
+	/// scaled time. It answers calls until then; from this call on it gets no hooks.
+	void Destroy(GameObject& object, float delay = 0.0f);
+	/// Removes one component at the end of the frame.
+	void Destroy(Component& component);
+	/// Destroys now. Refs read empty at once.
+	void DestroyImmediate(GameObject& object);
+	/// Destroys every root that is not persistent, at once (tests and shutdown).
+	void DestroyAllExceptPersistent();
+
+	/// The first active object with the tag in creation order, or null.
+	GameObject* FindWithTag(const Tag& tag) const;
+	/// Every active object with the tag, in creation order.
+	std::vector<GameObject*> FindAllWithTag(const Tag& tag) const;
+	/// Every object, in creation order (destroyed ones until the end of their frame).
+	const std::vector<GameObject*>& Objects() const { return mObjects; }
+	/// A root object by name, or null.
+	GameObject* FindRoot(std::string_view name) const;
+
+	/// Counts delayed destroys down by `scaledDelta` and frees everything destroyed this frame.
+	void EndFrame(float scaledDelta);
+
+	SlotTable& Slots() { return mSlots; }
+	const SlotTable& Slots() const { return mSlots; }
+	/// Components in creation order (null where one was freed this frame until compaction).
+	const std::vector<Component*>& ComponentsInOrder() const { return mComponents; }
+	size_t ObjectCount() const { return mObjects.size(); }
+
+private:
+	friend class GameObject;
+	friend class Component;
+	friend class World;
+
+	GameObject& NewObject(std::string name, GameObject* parent);
+	void Register(Component& component);
+	/// Awake + OnEnable for a freshly built tree, parents first.
+	void WakeTree(GameObject& root);
+	void Wake(Component& component);
+	void MarkDestroyed(GameObject& object);
+	void Free(GameObject& object);
+	void FreeComponent(Component& component);
+	void SetActiveInternal(GameObject& object);
+
+	World* mWorld;
+	SlotTable mSlots;
+	std::vector<GameObject*> mObjects;      ///< creation order
+	std::vector<Component*> mComponents;    ///< creation order
+	std::vector<GameObject*> mToFree;       ///< destroyed this frame
+	std::vector<Component*> mComponentsToFree;
+	struct Delayed
+	{
+		ObjectRef object;
+		float remaining;
+	};
+	std::vector<Delayed> mDelayed;
+	uint64_t mNextSerial = 1;
+	bool mCompact = false;
+	std::vector<Component*> mWakeScratch;
+};
+
+} // namespace lineup

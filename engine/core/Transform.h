@@ -1,0 +1,79 @@
+#pragma once
+// Local pose relative to the parent; world values are derived on request.
+#include "engine/core/Math.h"
+
+#include <vector>
+
+namespace lineup {
+
+class GameObject;
+
+class Transform
+{
+public:
+	explicit Transform(GameObject& owner) : mOwner(owner) {}
+	Transform(const Transform&) = delete;
+	Transform& operator=(const Transform&) = delete;
+
+	GameObject& Owner() const { return mOwner; }
+
+	// Local pose.
+	const Vec3& LocalPosition() const { return mLocalPosition; }
+	const Quat& LocalRotation() const { return mLocalRotation; }
+	const Vec3& LocalScale() const { return mLocalScale; }
+	void SetLocalPosition(const Vec3& p) { mLocalPosition = p; Touch(); }
+	void SetLocalRotation(const Quat& q) { mLocalRotation = glm::normalize(q); Touch(); }
+	void SetLocalScale(const Vec3& s) { mLocalScale = s; Touch(); }
+	/// Local Euler angles in degrees, each in [0, 360).
+	Vec3 LocalEulerAngles() const { return QuatToEuler(mLocalRotation); }
+	void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+
+	// World pose.
+	Vec3 Position() const;
+	Quat Rotation() const;
+	/// World Euler angles in degrees, each in [0, 360).
+	Vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
+	/// World scale, ignoring any shear a rotated parent would add.
+	Vec3 LossyScale() const;
+	void SetPosition(const Vec3& world);
+	void SetRotation(const Quat& world);
+	void SetEulerAngles(const Vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+	void SetPositionAndRotation(const Vec3& world, const Quat& rotation);
+
+	Mat4 LocalToWorld() const;
+	Vec3 TransformPoint(const Vec3& local) const;
+	Vec3 InverseTransformPoint(const Vec3& world) const;
+	Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
+	Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
+	Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
+	Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
+
+	// Hierarchy.
+	Transform* Parent() const { return mParent; }
+	const std::vector<Transform*>& Children() const { return mChildren; }
+	/// Re-parents; with worldPositionStays the world pose is kept, else the local pose is.
+	/// A null parent makes the object a root.
+	void SetParent(Transform* parent, bool worldPositionStays = true);
+	bool IsChildOf(const Transform& ancestor) const;
+
+	/// Increases whenever this transform's local pose or its place in the hierarchy changes. The physics
+	/// layer compares it (and its ancestors') to tell which colliders moved.
+	uint32_t Version() const { return mVersion; }
+	/// Sum of the versions of this transform and every ancestor: changes whenever the world pose may
+	/// have changed.
+	uint64_t WorldVersion() const;
+
+private:
+	void Touch() { ++mVersion; }
+	void Detach();
+
+	GameObject& mOwner;
+	Vec3 mLocalPosition{0.0f};
+	Quat mLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+	Vec3 mLocalScale{1.0f};
+	Transform* mParent = nullptr;
+	std::vector<Transform*> mChildren;
+	uint32_t mVersion = 1;
+};
+
+} // namespace lineup

@@ -1,0 +1,194 @@
+#include "engine/core/World.h"
+
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace lineup {
+
+World::World(const ProjectSettings& project, uint32_t seed) : mProject(project), mTime(*this), mRandom(seed)
+{
+	mTime.mFixedDeltaTime = project.fixedStep;
+	mScene = std::make_unique<Scene>(this);
+	mPhysics = std::make_unique<PhysicsWorld>(*this, mProject);
+	mNav = std::make_unique<NavWorld>(*this);
+}
+
+World::~World()
+{
+	// Objects go before the systems their components unregister from.
+	mScene.reset();
+	mNav.reset();
+	mPhysics.reset();
+}
+
+void World::SetTrace(Trace* trace)
+{
+	mTrace = trace;
+	if (trace == nullptr)
+	{
+		mPrefs.onSet = nullptr;
+		mAnalytics.onReport = nullptr;
+		return;
+	}
+	mPrefs.onSet = [this](const std::string& key, int value) { Emit("pref", {{"key", key}, {"value", value}}); };
+	mAnalytics.onReport = [this](const AnalyticsReport& r) {
+		nlohmann::json f{{"name", r.name}, {"level", r.level}};
+		if (r.name == "game_finished")
+		{
+			f["won"] = r.won;
+			f["score"] = r.score;
+		}
+		Emit("report", f);
+	};
+}
+
+void World::Emit(const char* ev, nlohmann::json fields)
+{
+	if (mTrace == nullptr)
+		return;
+	nlohmann::json e = nlohmann::json::object();
+	e["frame"] = mTime.mFrameCount;
+	e["ev"] = ev;
+	for (auto it = fields.begin(); it != fields.end(); ++it)
+		e[it.key()] = it.value();
+	mTrace->Emit(e);
+}
+
+void World::Log(const std::string& text)
+{
+	if (mLogToStderr)
+		std::cerr << text << '\n';
+	Emit("log", {{"text", text}});
+}
+
+void Time::SetTimeScale(float scale)
+{
+	if (!(scale >= 0.0f))
+		scale = 0.0f;
+	if (scale == mTimeScale)
+		return;
+	mTimeScale = scale;
+	mWorld.Emit("timescale", {{"value", scale}});
+}
+
+void World::RunPendingStarts()
+{
+	// Starts may create objects whose Awake queues more Starts: run until none are left.
+	while (!mPendingStart.empty())
+	{
+		std::vector<Component*> batch;
+		batch.swap(mPendingStart);
+		for (Component* c : batch)
+		{
+			if (c == nullptr || c->mStarted || c->mDestroyed)
+				continue;
+			if (!c->IsActiveAndEnabled())
+			{
+				// Started when it first runs while active.
+				mPendingStart.push_back(c);
+				continue;
+			}
+			c->mStarted = true;
+			c->Start();
+		}
+		// Keep inactive ones for later without spinning.
+		if (std::all_of(mPendingStart.begin(), mPendingStart.end(), [](Component* c) { return c == nullptr || !c->IsActiveAndEnabled(); }))
+			break;
+	}
+}
+
+namespace {
+
+// Calls `hook` on every active component that existed when the pass began, in creation order.
+template <class F>
+void ForEachActive(Scene& scene, F&& hook)
+{
+	const auto& list = scene.ComponentsInOrder();
+	const size_t count = list.size();
+	for (size_t i = 0; i < count && i < list.size(); ++i)
+	{
+		Component* c = list[i];
+		if (c != nullptr && c->IsActiveAndEnabled() && c->IsStarted())
+			hook(*c);
+	}
+}
+
+} // namespace
+
+void World::FixedStep()
+{
+	mTime.mInFixedStep = true;
+	RunPendingStarts();
+	ForEachActive(*mScene, [](Component& c) { c.FixedUpdate(); });
+	mPhysics->Step(mTime.mFixedDeltaTime);
+	DeliverContacts();
+	mTime.mInFixedStep = false;
+	++mStepCount;
+}
+
+void World::DeliverContacts()
+{
+	auto deliver = [](Collider& self, Collider& other, bool began) {
+		GameObject& o = self.gameObject();
+		GameObject* bodyObject = self.AttachedBodyObject();
+		for (GameObject* target : {&o, bodyObject})
+		{
+			if (target == nullptr || (target == bodyObject && bodyObject == &o))
+				continue;
+			for (size_t i = 0; i < target->Components().size(); ++i)
+			{
+				Component* c = target->Components()[i].get();
+				if (!c->IsActiveAndEnabled() || !self.IsActiveAndEnabled() || !other.IsActiveAndEnabled())
+					continue;
+				if (began)
+					c->OnTriggerEnter(other);
+				else
+					c->OnTriggerStay(other);
+			}
+		}
+	};
+	for (const TriggerContact& t : mPhysics->Contacts())
+	{
+		if (!t.a->IsActiveAndEnabled() || !t.b->IsActiveAndEnabled())
+			continue;
+		deliver(*t.a, *t.b, t.began);
+		deliver(*t.b, *t.a, t.began);
+	}
+}
+
+void World::Frame(float realDeltaSeconds)
+{
+	mTime.mUnscaledDeltaTime = realDeltaSeconds;
+	mTime.mRealTime += realDeltaSeconds;
+	const float scaled = realDeltaSeconds * mTime.mTimeScale;
+	mTime.mDeltaTime = scaled;
+
+	// Fixed steps. A slow frame adds at most maxStepTime, so catch-up stays bounded.
+	mAccumulator += std::min<double>(scaled, mProject.maxStepTime);
+	const double step = mTime.mFixedDeltaTime;
+	// The small tolerance keeps float sums of frame times from dropping a step that is due.
+	while (mAccumulator + 1e-7 >= step)
+	{
+		mAccumulator -= step;
+		if (mAccumulator < 0.0)
+			mAccumulator = 0.0;
+		FixedStep();
+	}
+
+	mTime.mDeltaTime = scaled;
+	mTime.mGameTime += scaled;
+	RunPendingStarts();
+	ForEachActive(*mScene, [](Component& c) { c.Update(); });
+	mNav->Update(scaled);
+	ForEachActive(*mScene, [](Component& c) { c.LateUpdate(); });
+
+	mScene->EndFrame(scaled);
+	++mTime.mFrameCount;
+}
+
+} // namespace lineup

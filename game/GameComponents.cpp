@@ -1,0 +1,10 @@
+#include "game/GameComponents.h"
+
+namespace lineup {
+
+// Each game subsystem adds its Register call here as its components land.
+void RegisterGameComponents(ComponentRegistry& /*registry*/)
+{
+}
+
+} // namespace lineup
