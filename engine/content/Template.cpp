@@ -635,6 +635,8 @@ const Template* TemplateLibrary::Load(std::string_view name, LoadErrors& errors)
 		errors.Add("", "bad template name \"" + key + "\" (use a path relative to the content folder, without ..)");
 		return nullptr;
 	}
+	if (std::find(mLoading.begin(), mLoading.end(), key) != mLoading.end())
+		return LoadFromText(key, "", errors); // reports the cycle
 	if (mFailed.count(key))
 	{
 		errors.file = local.file;
