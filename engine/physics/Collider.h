@@ -1,22 +1,61 @@
 #pragma once
-// Collider components. The physics helper owns this file; World relies on the members below.
+// Base of the collider components. A collider takes part in physics while it is active and enabled.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace lineup {
 
 class GameObject;
-class Rigidbody;
+class PhysicsWorld;
+struct ColliderProxy;
+
+/// The geometry a collider describes, in its object's local space before scaling.
+struct ColliderShape
+{
+	enum class Kind
+	{
+		Box,
+		Sphere,
+		Capsule,
+	};
+	Kind kind = Kind::Box;
+	Vec3 size{1.0f};     ///< box: full edge lengths
+	float radius = 0.5f; ///< sphere, capsule
+	float height = 2.0f; ///< capsule: end to end, caps included
+	int direction = 1;   ///< capsule: axis 0 = x, 1 = y, 2 = z
+	bool operator==(const ColliderShape&) const = default;
+};
 
 class Collider : public Component
 {
 public:
+	/// Detects overlaps (trigger contacts) but never pushes bodies.
 	bool isTrigger = false;
+	/// Offset of the shape in the object's local space (scaled with the object).
 	Vec3 center{0.0f};
+
+	~Collider() override;
 
 	/// The object of the body this collider moves with (its own object's or an ancestor's
 	/// Rigidbody), or null for a collider without a body.
 	GameObject* AttachedBodyObject() const;
+
+	/// This collider's geometry. Shape fields, `center` and `isTrigger` may change at run time; the
+	/// physics world picks the change up at its next step.
+	virtual ColliderShape Shape() const = 0;
+
+	void Awake() override;
+	void OnEnable() override;
+	void OnDisable() override;
+
+	/// Registration order among the colliders of one world (trigger contacts are sorted by it).
+	uint64_t PhysicsSerial() const { return mPhysicsSerial; }
+
+private:
+	friend class PhysicsWorld;
+	PhysicsWorld* mPhysics = nullptr; ///< set while registered
+	ColliderProxy* mProxy = nullptr;  ///< owned by mPhysics
+	uint64_t mPhysicsSerial = 0;
 };
 
 } // namespace lineup
