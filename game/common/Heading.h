@@ -33,6 +33,18 @@ inline float HeadingOfOffset(float dx, float dz, float whenZero)
 	return whenZero;
 }
 
+/// Signed shortest turn in degrees from heading `from` to heading `to`, in (-180, 180]; a turn of
+/// exactly half a circle reads as +180.
+inline float ShortestAngle(float from, float to)
+{
+	float d = std::fmod(to - from, 360.0f);
+	if (d < 0.0f)
+		d += 360.0f;
+	if (d > 180.0f)
+		d -= 360.0f;
+	return d;
+}
+
 /// Distance in x and z only.
 inline float HorizontalDistance(const Vec3& a, const Vec3& b)
 {
