@@ -10,12 +10,6 @@
 
 namespace lineup {
 
-struct ComponentType
-{
-	std::string name;
-	std::function<std::unique_ptr<Component>()> create;
-};
-
 class ComponentRegistry
 {
 public:

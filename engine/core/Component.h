@@ -2,10 +2,22 @@
 // Base of every behaviour attached to a GameObject.
 #include "engine/core/Ref.h"
 
+#include <functional>
+#include <memory>
+#include <string>
+
 namespace lineup {
 
+class Component;
+
+/// A registered component type: its content name and a factory for default-constructed instances.
+struct ComponentType
+{
+	std::string name;
+	std::function<std::unique_ptr<Component>()> create;
+};
+
 class Collider;
-struct ComponentType;
 class Fields;
 class GameObject;
 class LoadErrors;
