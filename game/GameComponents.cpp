@@ -3,8 +3,10 @@
 namespace lineup {
 
 // Each game subsystem adds its Register call here as its components land.
-void RegisterGameComponents(ComponentRegistry& /*registry*/)
+void RegisterGameComponents(ComponentRegistry& registry)
 {
+	RegisterLevelComponents(registry);
+	RegisterPresentationComponents(registry);
 }
 
 } // namespace lineup

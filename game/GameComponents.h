@@ -6,4 +6,8 @@ namespace lineup {
 
 void RegisterGameComponents(ComponentRegistry& registry);
 
+// One per game subsystem folder (game/<folder>/Register<Folder>.cpp).
+void RegisterLevelComponents(ComponentRegistry& registry);
+void RegisterPresentationComponents(ComponentRegistry& registry);
+
 } // namespace lineup
