@@ -1,0 +1,7 @@
+#include "engine/content/ComponentRegistry.h"
+
+namespace lineup {
+
+void RegisterNavComponents(ComponentRegistry& /*registry*/) {}
+
+} // namespace lineup
