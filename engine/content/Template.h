@@ -56,6 +56,22 @@ public:
 	/// materials, clip tables). Null with an error reported if missing or malformed.
 	const nlohmann::json* Asset(std::string_view name, LoadErrors& errors);
 
+	/// Data made from assets and shared by every prototype of this library (a compiled animator
+	/// controller, the material table): `make` (returning std::shared_ptr<const T>, null on failure)
+	/// runs on the first call for `key`; the result is kept for the library's life, so prototypes and
+	/// their clones may point into it. A failure is not kept: the next caller retries and reports its
+	/// own errors. Callers choose keys that name the type ("anim/controller:hero").
+	template <class T, class Make>
+	std::shared_ptr<const T> Derived(std::string_view key, Make&& make)
+	{
+		if (auto it = mDerived.find(key); it != mDerived.end())
+			return std::static_pointer_cast<const T>(it->second);
+		std::shared_ptr<const T> made = make();
+		if (made != nullptr)
+			mDerived.emplace(std::string(key), made);
+		return made;
+	}
+
 	/// Every template name found under the folder, sorted.
 	std::vector<std::string> TemplateNames() const;
 
@@ -68,6 +84,8 @@ private:
 	const ComponentRegistry& mRegistry;
 	ProjectSettings mProject;
 	std::filesystem::path mContentDir;
+	/// Before the prototypes, so it outlives them.
+	std::map<std::string, std::shared_ptr<const void>, std::less<>> mDerived;
 	std::unique_ptr<Scene> mPrototypes;
 	std::map<std::string, std::unique_ptr<Template>, std::less<>> mTemplates;
 	std::vector<std::string> mLoading; ///< names being loaded, to catch cycles
