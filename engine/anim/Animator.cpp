@@ -1,0 +1,166 @@
+#include "engine/anim/Animator.h"
+
+#include "engine/content/Fields.h"
+#include "engine/content/LoadErrors.h"
+#include "engine/content/Template.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace lineup {
+
+namespace {
+const std::string kNoState;
+} // namespace
+
+void Animator::Reflect(Fields& f)
+{
+	f("controller", controller);
+	f.State("stateTime", mStateTime);
+}
+
+void Animator::OnLoaded(LoadErrors& errors)
+{
+	if (controller.empty())
+	{
+		SetController(nullptr);
+		return;
+	}
+	if (errors.library == nullptr)
+	{
+		errors.AddField("controller", "an animator controller needs the content library");
+		return;
+	}
+	TemplateLibrary& library = *errors.library;
+	const std::string asset = "animators/" + controller;
+	LoadErrors local;
+	std::shared_ptr<const AnimatorController> compiled = library.Derived<AnimatorController>("anim/controller:" + controller, [&] {
+		const nlohmann::json* doc = library.Asset(asset, local);
+		return doc == nullptr ? nullptr : AnimatorController::Parse(*doc, local);
+	});
+	for (const LoadError& e : local.List())
+		errors.AddField("controller", "assets/" + asset + ".json: " + (e.field.empty() ? "" : e.field + ": ") + e.message);
+	SetController(std::move(compiled));
+}
+
+void Animator::OnCloned(const Component& source)
+{
+	SetController(static_cast<const Animator&>(source).mController);
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> compiled)
+{
+	mController = std::move(compiled);
+	mValues.clear();
+	mState = -1;
+	mStateTime = 0.0f;
+	if (mController == nullptr)
+		return;
+	for (const AnimatorParam& p : mController->Parameters())
+		mValues.push_back(p.initial);
+	mState = mController->EntryState();
+}
+
+const std::string& Animator::CurrentState() const
+{
+	if (mController == nullptr || mState < 0)
+		return kNoState;
+	return mController->States()[static_cast<size_t>(mState)];
+}
+
+bool Animator::HasParameter(std::string_view name) const
+{
+	return mController != nullptr && mController->FindParameter(name) >= 0;
+}
+
+int Animator::Resolve(std::string_view name, AnimatorParamKind kind) const
+{
+	const int index = mController == nullptr ? -1 : mController->FindParameter(name);
+	const AnimatorParam* p = index < 0 ? nullptr : &mController->Parameters()[static_cast<size_t>(index)];
+	if (p != nullptr && p->kind == kind)
+		return index;
+	if (std::find(mReported.begin(), mReported.end(), name) != mReported.end())
+		return -1;
+	mReported.emplace_back(name);
+	std::string line = "Animator on \"" + gameObject().Name() + "\": ";
+	if (p == nullptr)
+		line += std::string("no ") + AnimatorParamKindName(kind) + " parameter \"" + std::string(name) + "\"" + (controller.empty() ? " (no controller)" : " in controller \"" + controller + "\"");
+	else
+		line += "parameter \"" + std::string(name) + "\" is a " + AnimatorParamKindName(p->kind) + ", not a " + AnimatorParamKindName(kind);
+	if (gameObject().scene().IsLive())
+		world().Log(line);
+	return -1;
+}
+
+void Animator::Write(int index, AnimatorValue value)
+{
+	AnimatorValue& slot = mValues[static_cast<size_t>(index)];
+	if (slot == value)
+		return;
+	slot = value;
+	if (!onParameterChanged)
+		return;
+	const AnimatorParam& p = mController->Parameters()[static_cast<size_t>(index)];
+	switch (p.kind)
+	{
+	case AnimatorParamKind::Bool: onParameterChanged(p.name, nlohmann::json(value.i != 0)); break;
+	case AnimatorParamKind::Int: onParameterChanged(p.name, nlohmann::json(value.i)); break;
+	case AnimatorParamKind::Float: onParameterChanged(p.name, nlohmann::json(value.f)); break;
+	}
+}
+
+void Animator::SetBool(std::string_view name, bool value)
+{
+	const int index = Resolve(name, AnimatorParamKind::Bool);
+	if (index >= 0)
+		Write(index, {0.0f, value ? 1 : 0});
+}
+
+bool Animator::GetBool(std::string_view name) const
+{
+	const int index = Resolve(name, AnimatorParamKind::Bool);
+	return index >= 0 && mValues[static_cast<size_t>(index)].i != 0;
+}
+
+void Animator::SetInteger(std::string_view name, int value)
+{
+	const int index = Resolve(name, AnimatorParamKind::Int);
+	if (index >= 0)
+		Write(index, {0.0f, value});
+}
+
+int Animator::GetInteger(std::string_view name) const
+{
+	const int index = Resolve(name, AnimatorParamKind::Int);
+	return index < 0 ? 0 : mValues[static_cast<size_t>(index)].i;
+}
+
+void Animator::SetFloat(std::string_view name, float value)
+{
+	const int index = Resolve(name, AnimatorParamKind::Float);
+	if (index >= 0)
+		Write(index, {value, 0});
+}
+
+float Animator::GetFloat(std::string_view name) const
+{
+	const int index = Resolve(name, AnimatorParamKind::Float);
+	return index < 0 ? 0.0f : mValues[static_cast<size_t>(index)].f;
+}
+
+void Animator::Update()
+{
+	if (mController == nullptr || mState < 0)
+		return;
+	mStateTime += world().time().DeltaTime();
+	const int t = mController->Choose(mState, mStateTime, mValues);
+	if (t < 0)
+		return;
+	mState = mController->Transitions()[static_cast<size_t>(t)].to;
+	mStateTime = 0.0f;
+}
+
+} // namespace lineup

@@ -1,0 +1,67 @@
+#pragma once
+// Animation state machine of one object: named parameters and a state graph the renderer poses by.
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lineup {
+
+/// Parameters are declared by the controller. Setting or reading a name the controller does not
+/// declare (or declares with another kind) writes one log line per name and animator, and is
+/// otherwise ignored: a getter then answers false / 0. Transitions are evaluated each Update, after
+/// the frame time is added to the time in state; at most one is taken per frame.
+class Animator : public Component
+{
+public:
+	/// Controller asset: content/assets/animators/<controller>.json; "" for none (every parameter
+	/// name is then missing).
+	std::string controller;
+
+	/// Called when a parameter's value changes (not when it is set to the value it has), with the
+	/// new value as a JSON bool or number. The headless runner traces UI parameters through it.
+	std::function<void(const std::string& param, const nlohmann::json& value)> onParameterChanged;
+
+	void SetBool(std::string_view name, bool value);
+	bool GetBool(std::string_view name) const;
+	void SetInteger(std::string_view name, int value);
+	int GetInteger(std::string_view name) const;
+	void SetFloat(std::string_view name, float value);
+	float GetFloat(std::string_view name) const;
+	/// Declared with any kind; never logs.
+	bool HasParameter(std::string_view name) const;
+
+	/// Name of the current state; "" when the controller has no states.
+	const std::string& CurrentState() const;
+	/// Seconds of game time (scaled frame time) since the current state was entered.
+	float StateTime() const { return mStateTime; }
+
+	/// Replaces the controller (code-built objects and tests); parameters go back to their initial
+	/// values and the state to the entry state. May be null.
+	void SetController(std::shared_ptr<const AnimatorController> compiled);
+	const AnimatorController* Controller() const { return mController.get(); }
+
+	void Reflect(Fields& f) override;
+	void OnLoaded(LoadErrors& errors) override;
+	void OnCloned(const Component& source) override;
+	void Update() override;
+
+private:
+	/// Index of `name` if declared with `kind`, else -1 after reporting it (once per name).
+	int Resolve(std::string_view name, AnimatorParamKind kind) const;
+	void Write(int index, AnimatorValue value);
+
+	std::shared_ptr<const AnimatorController> mController;
+	std::vector<AnimatorValue> mValues;
+	int mState = -1;
+	float mStateTime = 0.0f;
+	mutable std::vector<std::string> mReported; ///< names already logged as missing
+};
+
+} // namespace lineup

@@ -1,0 +1,242 @@
+// The animation state machine: parameters by name, the missing-name report, transitions, and
+// controllers read from content.
+#include "engine/anim/Animator.h"
+#include "engine/media/MediaContent.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace lineup {
+namespace {
+
+using nlohmann::json;
+
+std::shared_ptr<const AnimatorController> Compile(const json& doc)
+{
+	LoadErrors errors;
+	auto c = AnimatorController::Parse(doc, errors);
+	EXPECT_NE(c, nullptr) << errors.ToString();
+	return c;
+}
+
+const json kRunner = json::parse(R"({
+	"parameters": {"PosY": "float", "isDead": "bool", "isRandom": {"type": "int", "default": 2},
+	               "isGround": {"type": "bool", "default": true}},
+	"states": ["Idle", "Run", "Dead", "Rest"],
+	"transitions": [
+		{"from": "Idle", "to": "Run", "when": [["PosY", ">", 0.5]]},
+		{"from": "Run", "to": "Idle", "when": [["PosY", "<=", 0.5]]},
+		{"from": "Any", "to": "Dead", "when": [["isDead"]]},
+		{"from": "Dead", "to": "Rest", "after": 0.5, "when": [["isRandom", ">=", 3]]}
+	]
+})");
+
+class AnimatorTest : public testing::Test
+{
+protected:
+	AnimatorTest()
+	{
+		anim.SetController(Compile(kRunner));
+		anim.onParameterChanged = [this](const std::string& name, const json& value) { changes.push_back({{name, value}}); };
+	}
+	MediaContent content;
+	GameObject& object = content.world->scene().CreateObject("Hero");
+	Animator& anim = object.AddComponent<Animator>();
+	std::vector<json> changes;
+};
+
+TEST_F(AnimatorTest, ParametersStartAtTheirDefaultsAndKeepWhatIsSet)
+{
+	EXPECT_FLOAT_EQ(anim.GetFloat("PosY"), 0.0f);
+	EXPECT_FALSE(anim.GetBool("isDead"));
+	EXPECT_EQ(anim.GetInteger("isRandom"), 2);
+	EXPECT_TRUE(anim.GetBool("isGround"));
+	anim.SetFloat("PosY", 1.0f);
+	anim.SetBool("isGround", false);
+	anim.SetInteger("isRandom", 4);
+	EXPECT_FLOAT_EQ(anim.GetFloat("PosY"), 1.0f);
+	EXPECT_FALSE(anim.GetBool("isGround"));
+	EXPECT_EQ(anim.GetInteger("isRandom"), 4);
+	EXPECT_TRUE(content.LogLines().empty());
+}
+
+TEST_F(AnimatorTest, ObserverHearsOnlyChanges)
+{
+	anim.SetBool("isDead", false); // already false
+	anim.SetFloat("PosY", 1.0f);
+	anim.SetFloat("PosY", 1.0f);
+	anim.SetInteger("isRandom", 2); // already 2
+	anim.SetInteger("isRandom", 0);
+	anim.SetBool("isDead", true);
+	const std::vector<json> expected = {{{"PosY", 1.0}}, {{"isRandom", 0}}, {{"isDead", true}}};
+	EXPECT_EQ(changes, expected);
+}
+
+TEST_F(AnimatorTest, MissingOrMistypedNameIsLoggedOnceAndIgnored)
+{
+	for (int i = 0; i < 3; ++i)
+	{
+		anim.SetBool("isJumpp", true);
+		EXPECT_FALSE(anim.GetBool("isJumpp"));
+		anim.SetBool("PosY", true); // a float, not a bool
+	}
+	EXPECT_FLOAT_EQ(anim.GetFloat("PosY"), 0.0f);
+	EXPECT_TRUE(changes.empty());
+	const std::vector<std::string> lines = content.LogLines();
+	ASSERT_EQ(lines.size(), 2u);
+	EXPECT_NE(lines[0].find("\"isJumpp\""), std::string::npos) << lines[0];
+	EXPECT_NE(lines[0].find("Hero"), std::string::npos) << lines[0];
+	EXPECT_NE(lines[1].find("\"PosY\" is a float"), std::string::npos) << lines[1];
+	EXPECT_FALSE(anim.HasParameter("isJumpp"));
+	EXPECT_TRUE(anim.HasParameter("PosY"));
+}
+
+TEST_F(AnimatorTest, TransitionsFollowConditions)
+{
+	EXPECT_EQ(anim.CurrentState(), "Idle");
+	content.Frames(2);
+	EXPECT_EQ(anim.CurrentState(), "Idle");
+	EXPECT_NEAR(anim.StateTime(), 2 * MediaContent::kFrame, 1e-6f);
+
+	anim.SetFloat("PosY", 1.0f);
+	content.Frames(1);
+	EXPECT_EQ(anim.CurrentState(), "Run");
+	EXPECT_FLOAT_EQ(anim.StateTime(), 0.0f);
+
+	anim.SetFloat("PosY", 0.5f); // "<= 0.5" holds at the threshold
+	content.Frames(1);
+	EXPECT_EQ(anim.CurrentState(), "Idle");
+
+	// "Any" wins over the state's own transitions, and does not restart the state it leads to.
+	anim.SetFloat("PosY", 1.0f);
+	anim.SetBool("isDead", true);
+	content.Frames(1);
+	EXPECT_EQ(anim.CurrentState(), "Dead");
+	content.Frames(3);
+	EXPECT_EQ(anim.CurrentState(), "Dead");
+	EXPECT_NEAR(anim.StateTime(), 3 * MediaContent::kFrame, 1e-6f);
+}
+
+TEST_F(AnimatorTest, AfterWaitsForTimeInStateAndConditions)
+{
+	anim.SetBool("isDead", true);
+	anim.SetInteger("isRandom", 3);
+	content.Frames(1);
+	ASSERT_EQ(anim.CurrentState(), "Dead");
+	content.Frames(29); // 0.483 s in Dead
+	EXPECT_EQ(anim.CurrentState(), "Dead");
+	anim.SetInteger("isRandom", 2);
+	content.Frames(10); // past 0.5 s, but the condition fails
+	EXPECT_EQ(anim.CurrentState(), "Dead");
+	anim.SetInteger("isRandom", 3);
+	content.Frames(1);
+	EXPECT_EQ(anim.CurrentState(), "Rest");
+}
+
+TEST(Animator, TakesOneTransitionPerFrame)
+{
+	MediaContent content;
+	Animator& anim = content.world->scene().CreateObject("Chain").AddComponent<Animator>();
+	anim.SetController(Compile(json::parse(R"({"parameters": {"go": "bool"}, "states": ["A", "B", "C"],
+		"transitions": [{"from": "A", "to": "B", "when": [["go"]]}, {"from": "B", "to": "C", "when": [["go"]]}]})")));
+	anim.SetBool("go", true);
+	content.Frames(1);
+	EXPECT_EQ(anim.CurrentState(), "B") << "the renderer sees every state passed through";
+	content.Frames(1);
+	EXPECT_EQ(anim.CurrentState(), "C");
+}
+
+TEST(AnimatorController, ErrorsNameThePlaceInTheController)
+{
+	struct Case
+	{
+		const char* doc;
+		const char* field;
+		const char* text;
+	};
+	const Case cases[] = {
+		{R"({"parameters": {"a": "double"}})", "parameters.a", "expected"},
+		{R"({"parameters": {"a": {"type": "int", "default": 0.5}}})", "parameters.a.default", "int"},
+		{R"({"states": ["A", "A"]})", "states[1]", "duplicate"},
+		{R"({"states": ["A"], "entry": "B"})", "entry", "state"},
+		{R"({"states": ["A"], "transitions": [{"from": "A", "to": "B"}]})", "transitions[0].to", "state name"},
+		{R"({"states": ["A"], "transitions": [{"from": "X", "to": "A"}]})", "transitions[0].from", "Any"},
+		{R"({"parameters": {"p": "float"}, "states": ["A"], "transitions": [{"from": "A", "to": "A", "when": [["q", ">", 1]]}]})", "transitions[0].when[0]", "unknown parameter \"q\""},
+		{R"({"parameters": {"p": "float"}, "states": ["A"], "transitions": [{"from": "A", "to": "A", "when": [["p", "=>", 1]]}]})", "transitions[0].when[0]", "comparison"},
+		{R"({"parameters": {"b": "bool"}, "states": ["A"], "transitions": [{"from": "A", "to": "A", "when": [["b", ">", 0]]}]})", "transitions[0].when[0]", "== or !="},
+		{R"({"parameters": {"p": "float"}, "states": ["A"], "transitions": [{"from": "A", "to": "A", "when": [["p"]]}]})", "transitions[0].when[0]", "bool"},
+		{R"({"states": ["A"], "transitions": [{"from": "A", "to": "A", "after": -1}]})", "transitions[0].after", ">= 0"},
+		{R"({"states": ["A"], "transitions": [{"from": "A", "to": "A", "unless": []}]})", "transitions[0].unless", "unknown key"},
+		{R"({"state": ["A"]})", "state", "unknown key"},
+	};
+	for (const Case& c : cases)
+	{
+		LoadErrors errors;
+		EXPECT_EQ(AnimatorController::Parse(json::parse(c.doc), errors), nullptr) << c.doc;
+		EXPECT_TRUE(HasError(errors, c.field, c.text)) << c.doc << "\n" << errors.ToString();
+	}
+}
+
+TEST(AnimatorContent, ControllerIsReadOnceAndSharedByClones)
+{
+	MediaContent content;
+	content.WriteAsset("animators/runner", kRunner.dump());
+	const std::string text = R"({"root": {"name": "Runner", "components": [{"type": "Animator", "controller": "runner"}]}})";
+	GameObject& a = content.Spawn("runner", text);
+	GameObject& b = content.world->scene().Instantiate(*content.Load("runner2", text), Vec3(0.0f), kIdentityQuat);
+	Animator* animA = a.GetComponent<Animator>();
+	Animator* animB = b.GetComponent<Animator>();
+	ASSERT_NE(animA, nullptr);
+	ASSERT_NE(animB, nullptr);
+	EXPECT_NE(animA->Controller(), nullptr);
+	EXPECT_EQ(animA->Controller(), animB->Controller()) << "one compiled controller per content library";
+	animA->SetFloat("PosY", 1.0f);
+	EXPECT_FLOAT_EQ(animB->GetFloat("PosY"), 0.0f) << "values are per animator";
+	EXPECT_EQ(animA->CurrentState(), "Idle");
+}
+
+TEST(AnimatorContent, BadControllerIsAnErrorNamingTheField)
+{
+	MediaContent content;
+	content.WriteAsset("animators/broken", R"({"states": ["A"], "transitions": [{"from": "A", "to": "Nowhere"}]})");
+	content.WriteAsset("animators/notjson", "{");
+	struct Case
+	{
+		const char* controller;
+		const char* text;
+	};
+	const Case cases[] = {
+		{"broken", "transitions[0].to"},
+		{"missing", "not found"},
+		{"notjson", "malformed"},
+	};
+	for (const Case& c : cases)
+	{
+		const std::string text = std::string(R"({"root": {"name": "R", "components": [{"type": "Animator", "controller": ")") + c.controller + "\"}]}}";
+		EXPECT_EQ(content.Load(std::string("t_") + c.controller, text), nullptr);
+		EXPECT_TRUE(HasError(content.errors, "Animator.controller", c.text)) << content.errors.ToString();
+	}
+}
+
+TEST(AnimatorContent, EveryControllerOfTheGameCompiles)
+{
+	const std::filesystem::path dir = std::filesystem::path(LINEUP_SOURCE_DIR) / "content" / "assets" / "animators";
+	if (!std::filesystem::is_directory(dir))
+		GTEST_SKIP() << "no animator controllers in the content yet";
+	for (const auto& entry : std::filesystem::directory_iterator(dir))
+	{
+		if (entry.path().extension() != ".json")
+			continue;
+		std::ifstream in(entry.path());
+		const json doc = json::parse(in, nullptr, false);
+		ASSERT_FALSE(doc.is_discarded()) << entry.path() << " is malformed JSON";
+		LoadErrors errors;
+		EXPECT_NE(AnimatorController::Parse(doc, errors), nullptr) << entry.path() << "\n" << errors.ToString();
+	}
+}
+
+} // namespace
+} // namespace lineup
