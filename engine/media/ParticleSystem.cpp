@@ -1,0 +1,64 @@
+#include "engine/media/ParticleSystem.h"
+
+#include "engine/content/Fields.h"
+#include "engine/content/LoadErrors.h"
+#include "engine/core/World.h"
+
+namespace lineup {
+
+void ParticleSystem::Reflect(Fields& f)
+{
+	f("playOnAwake", playOnAwake);
+	f("duration", duration);
+	f("looping", looping);
+	f("color", color);
+	f("burstCount", burstCount);
+	f.State("isPlaying", mPlaying);
+}
+
+void ParticleSystem::OnLoaded(LoadErrors& errors)
+{
+	if (!(duration > 0.0f))
+		errors.AddField("duration", "must be greater than 0 seconds");
+	if (burstCount < 0)
+		errors.AddField("burstCount", "must be 0 or more");
+}
+
+void ParticleSystem::Awake()
+{
+	if (playOnAwake)
+		Play();
+}
+
+void ParticleSystem::Play()
+{
+	mPlaying = true;
+	mTime = 0.0f;
+	++mCycles;
+}
+
+void ParticleSystem::Stop()
+{
+	mPlaying = false;
+}
+
+void ParticleSystem::Update()
+{
+	if (!mPlaying)
+		return;
+	mTime += world().time().DeltaTime();
+	if (mTime < duration)
+		return;
+	if (!looping || !(duration > 0.0f))
+	{
+		mPlaying = false;
+		return;
+	}
+	while (mTime >= duration)
+	{
+		mTime -= duration;
+		++mCycles;
+	}
+}
+
+} // namespace lineup
