@@ -5,6 +5,7 @@
 #include "game/presentation/CanvasScript.h"
 #include "game/presentation/NoRotationScript.h"
 #include "game/presentation/SManager.h"
+#include "game/presentation/ScreenPanelsScript.h"
 
 namespace lineup {
 
@@ -16,6 +17,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry)
 	registry.Register<CameraCueScript>("CameraCueScript");
 	registry.Register<NoRotationScript>("NoRotationScript");
 	registry.Register<SManager>("SManager");
+	registry.Register<ScreenPanelsScript>("ScreenPanelsScript");
 }
 
 } // namespace lineup
