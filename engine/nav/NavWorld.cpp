@@ -1,19 +1,585 @@
 #include "engine/nav/NavWorld.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavGround.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <DetourAlloc.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace lineup {
 
-struct NavWorld::Impl
+namespace {
+
+// An agent this close to where it is heading counts as there even with a stopping distance of 0:
+// Detour slows agents in proportion to the distance left, so they only creep toward the very point.
+constexpr float kArrivalTolerance = 0.05f;
+// A position change of the object beyond this, between two frames, was made by someone else.
+constexpr float kMovedTolerance = 1e-3f;
+// Below this speed the heading is left alone (no turning toward a standing agent's jitter).
+constexpr float kTurnMinSpeed = 0.05f;
+constexpr int kQueryNodes = 4096;
+
+struct CrowdFree
 {
-	explicit Impl(World& world) : world(world) {}
-	World& world;
+	void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+	void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+	void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
 };
 
-NavWorld::NavWorld(World& world) : mImpl(std::make_unique<Impl>(world)) {}
+const float* Ptr(const Vec3& v) { return &v.x; }
+Vec3 ToVec(const float* p) { return Vec3(p[0], p[1], p[2]); }
 
-NavWorld::~NavWorld() = default;
+float HorizontalDistance(const Vec3& a, const Vec3& b)
+{
+	return std::hypot(a.x - b.x, a.z - b.z);
+}
 
-void NavWorld::Update(float /*dt*/) {}
+/// Signed shortest turn from heading `from` to heading `to`, degrees in (-180, 180].
+float TurnBetween(float from, float to)
+{
+	float d = std::fmod(to - from, 360.0f);
+	if (d <= -180.0f)
+		d += 360.0f;
+	else if (d > 180.0f)
+		d -= 360.0f;
+	return d;
+}
+
+} // namespace
+
+struct NavWorld::Impl
+{
+	std::unique_ptr<dtNavMesh, CrowdFree> mesh;
+	std::unique_ptr<dtNavMeshQuery, CrowdFree> query;
+	std::unique_ptr<dtCrowd, CrowdFree> crowd;
+	dtQueryFilter filter;
+	NavGround ground;
+	float groundTolerance = 0.0f;
+
+	/// Enabled agents in registration order, in the crowd or waiting.
+	std::vector<NavAgent*> agents;
+	/// Per crowd slot: the agent in it (null when free) and a generation bumped at each join, so a
+	/// handle kept by an agent that left can never address the slot's next owner.
+	std::vector<NavAgent*> owner;
+	std::vector<uint32_t> generation;
+	/// Per crowd slot: the position before this frame's crowd update.
+	std::vector<Vec3> before;
+
+	dtCrowdAgent* Resolve(const NavAgent& a) const
+	{
+		if (!crowd || a.mSlot < 0 || a.mSlot >= static_cast<int>(owner.size()))
+			return nullptr;
+		if (owner[a.mSlot] != &a || generation[a.mSlot] != a.mGeneration)
+			return nullptr;
+		return crowd->getEditableAgent(a.mSlot);
+	}
+
+	bool Nearest(const Vec3& point, const Vec3& halfExtents, dtPolyRef& ref, Vec3& nearest) const
+	{
+		ref = 0;
+		if (!query)
+			return false;
+		float p[3];
+		const dtStatus status = query->findNearestPoly(Ptr(point), Ptr(halfExtents), &filter, &ref, p);
+		// A search that finds nothing still reports success, with ref 0.
+		if (dtStatusFailed(status) || ref == 0)
+			return false;
+		nearest = ToVec(p);
+		return true;
+	}
+
+	void FreeMesh()
+	{
+		for (NavAgent* a : agents)
+			a->mSlot = -1;
+		std::fill(owner.begin(), owner.end(), nullptr);
+		crowd.reset();
+		query.reset();
+		mesh.reset();
+		ground.Clear();
+	}
+};
+
+NavWorld::NavWorld(World& world) : mWorld(world), mImpl(std::make_unique<Impl>())
+{
+	mImpl->filter.setIncludeFlags(kNavWalkFlag);
+	mImpl->filter.setExcludeFlags(0);
+}
+
+NavWorld::~NavWorld()
+{
+	// Agents outliving the world (never in practice: the scene goes first) must not call back.
+	for (NavAgent* a : mImpl->agents)
+	{
+		a->mNav = nullptr;
+		a->mSlot = -1;
+	}
+}
+
+bool NavWorld::HasMesh() const { return mImpl->crowd != nullptr; }
+
+// --- Building ---------------------------------------------------------------------------------
+
+namespace {
+
+void CollectBoxes(GameObject& root, const Tag& walkable, std::vector<NavBox>& out)
+{
+	std::vector<BoxCollider*> colliders;
+	root.GetComponentsInChildren<BoxCollider>(colliders);
+	for (BoxCollider* c : colliders)
+	{
+		if (!c->IsActiveAndEnabled() || c->isTrigger || !c->gameObject().CompareTag(walkable))
+			continue;
+		if (GameObject* bodyObject = c->AttachedBodyObject())
+			if (const Rigidbody* body = bodyObject->GetComponent<Rigidbody>(); body != nullptr && !body->isKinematic)
+				continue;
+		const Transform& t = c->transform();
+		const Mat4 m = t.LocalToWorld();
+		const Vec3 scale = t.LossyScale();
+		NavBox box;
+		box.center = Vec3(m * Vec4(c->center, 1.0f));
+		const Quat rotation = t.Rotation();
+		for (int i = 0; i < 3; ++i)
+		{
+			Vec3 axis(0.0f);
+			axis[i] = 1.0f;
+			box.axis[i] = glm::normalize(rotation * axis);
+		}
+		box.halfExtents = glm::abs(c->size * scale) * 0.5f;
+		out.push_back(box);
+	}
+}
+
+} // namespace
+
+bool NavWorld::Build(GameObject& root)
+{
+	std::vector<NavBox> boxes;
+	CollectBoxes(root, Tag(mWorld.project().navWalkableTag), boxes);
+	return BuildFromBoxes(std::move(boxes));
+}
+
+bool NavWorld::BuildFromScene()
+{
+	std::vector<NavBox> boxes;
+	const Tag walkable(mWorld.project().navWalkableTag);
+	for (GameObject* o : mWorld.scene().Objects())
+		if (o != nullptr && o->Parent() == nullptr && !o->IsDestroyed())
+			CollectBoxes(*o, walkable, boxes);
+	return BuildFromBoxes(std::move(boxes));
+}
+
+bool NavWorld::BuildFromBoxes(std::vector<NavBox> boxes)
+{
+	Impl& m = *mImpl;
+	m.FreeMesh();
+	mPolygonCount = 0;
+
+	NavTileData tile = NavMeshBuilder::Build(boxes, mSettings);
+	if (tile.data == nullptr)
+	{
+		mBuildError = tile.error;
+		return false;
+	}
+	std::unique_ptr<dtNavMesh, CrowdFree> mesh(dtAllocNavMesh());
+	if (!mesh || dtStatusFailed(mesh->init(tile.data, tile.size, DT_TILE_FREE_DATA)))
+	{
+		if (!mesh)
+			dtFree(tile.data);
+		mBuildError = "Detour could not load the tile";
+		return false;
+	}
+	std::unique_ptr<dtNavMeshQuery, CrowdFree> query(dtAllocNavMeshQuery());
+	std::unique_ptr<dtCrowd, CrowdFree> crowd(dtAllocCrowd());
+	const int maxAgents = std::max(1, mSettings.maxAgents);
+	if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes)) || !crowd
+		|| !crowd->init(maxAgents, std::max(0.01f, mSettings.maxAgentRadius), mesh.get()))
+	{
+		mBuildError = "out of memory for the crowd";
+		return false;
+	}
+	crowd->getEditableFilter(0)->setIncludeFlags(kNavWalkFlag);
+	// Avoidance presets 0..2 as in Detour's crowd demo; 3 is the crowd's own default.
+	dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+	const unsigned char presets[3][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}};
+	const dtObstacleAvoidanceParams detourDefault = avoid;
+	for (int i = 0; i < 3; ++i)
+	{
+		avoid.velBias = 0.5f;
+		avoid.adaptiveDivs = presets[i][0];
+		avoid.adaptiveRings = presets[i][1];
+		avoid.adaptiveDepth = presets[i][2];
+		crowd->setObstacleAvoidanceParams(i, &avoid);
+	}
+	crowd->setObstacleAvoidanceParams(3, &detourDefault);
+
+	m.mesh = std::move(mesh);
+	m.query = std::move(query);
+	m.crowd = std::move(crowd);
+	m.owner.assign(maxAgents, nullptr);
+	m.generation.resize(maxAgents, 0);
+	m.before.assign(maxAgents, Vec3(0.0f));
+	m.ground.Reset(std::move(boxes), mSettings.maxSlope);
+	m.groundTolerance = mSettings.agentClimb + 2.0f * mSettings.cellHeight;
+	mPolygonCount = tile.polygons;
+	mBuildError.clear();
+
+	for (NavAgent* a : m.agents)
+		Join(*a);
+	return true;
+}
+
+void NavWorld::Clear()
+{
+	mImpl->FreeMesh();
+	mPolygonCount = 0;
+	mBuildError.clear();
+}
+
+std::optional<Vec3> NavWorld::NearestPoint(const Vec3& point, const Vec3& halfExtents) const
+{
+	dtPolyRef ref;
+	Vec3 p;
+	if (!mImpl->Nearest(point, halfExtents, ref, p))
+		return std::nullopt;
+	return p;
+}
+
+std::optional<float> NavWorld::GroundHeight(float x, float z, float nearY) const
+{
+	return mImpl->ground.HeightAt(x, z, nearY, mImpl->groundTolerance);
+}
+
+int NavWorld::CrowdAgentCount() const
+{
+	return static_cast<int>(std::count_if(mImpl->agents.begin(), mImpl->agents.end(), [](const NavAgent* a) { return a->mSlot >= 0; }));
+}
+
+int NavWorld::WaitingAgentCount() const
+{
+	return static_cast<int>(mImpl->agents.size()) - CrowdAgentCount();
+}
+
+// --- Agents -----------------------------------------------------------------------------------
+
+namespace {
+
+dtCrowdAgentParams MakeParams(const NavAgent& a, const NavSettings& s)
+{
+	dtCrowdAgentParams p{};
+	p.radius = std::clamp(a.radius, 0.01f, std::max(0.01f, s.maxAgentRadius));
+	p.height = std::max(0.01f, a.height);
+	p.maxAcceleration = std::max(0.0f, a.acceleration);
+	p.maxSpeed = std::max(0.0f, a.speed);
+	// Neighbour and path look-ahead ranges as in Detour's crowd demo.
+	p.collisionQueryRange = p.radius * 12.0f;
+	p.pathOptimizationRange = p.radius * 30.0f;
+	p.separationWeight = 0.0f;
+	p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+	if (s.avoidance != NavAvoidance::None)
+	{
+		p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+		p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(s.avoidance) - 1);
+	}
+	p.queryFilterType = 0;
+	return p;
+}
+
+void Halt(dtCrowd& crowd, int slot, dtCrowdAgent& ag)
+{
+	// Resetting the request alone lets the agent coast on (about 0.7 m at full speed).
+	crowd.resetMoveTarget(slot);
+	for (int i = 0; i < 3; ++i)
+		ag.vel[i] = ag.nvel[i] = ag.dvel[i] = 0.0f;
+}
+
+/// Horizontal length of the rest of the path: through the corners the crowd steers by, then
+/// straight on to the corridor's end.
+float PathRemaining(const dtCrowdAgent& ag)
+{
+	Vec3 from = ToVec(ag.npos);
+	float d = 0.0f;
+	for (int i = 0; i < ag.ncorners; ++i)
+	{
+		const Vec3 corner = ToVec(&ag.cornerVerts[i * 3]);
+		d += HorizontalDistance(from, corner);
+		from = corner;
+	}
+	if (ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) == 0)
+		d += HorizontalDistance(from, ToVec(ag.corridor.getTarget()));
+	return d;
+}
+
+/// Where along the straight move from `from` to `to` the horizontal distance to `goal` first drops
+/// to `r`; `from` when it already is that close.
+Vec3 EntryPoint(const Vec3& from, const Vec3& to, const Vec3& goal, float r)
+{
+	const Vec2 p(from.x - goal.x, from.z - goal.z);
+	const Vec2 d(to.x - from.x, to.z - from.z);
+	const float c = glm::dot(p, p) - r * r;
+	if (c <= 0.0f)
+		return from;
+	const float a = glm::dot(d, d);
+	const float b = 2.0f * glm::dot(p, d);
+	const float disc = b * b - 4.0f * a * c;
+	if (a <= 0.0f || disc < 0.0f)
+		return to;
+	const float t = std::clamp((-b - std::sqrt(disc)) / (2.0f * a), 0.0f, 1.0f);
+	return from + (to - from) * t;
+}
+
+} // namespace
+
+void NavWorld::Register(NavAgent& agent)
+{
+	if (agent.mNav == this)
+		return;
+	agent.mNav = this;
+	agent.mSlot = -1;
+	mImpl->agents.push_back(&agent);
+	Join(agent);
+}
+
+void NavWorld::Unregister(NavAgent& agent)
+{
+	if (agent.mNav != this)
+		return;
+	Leave(agent);
+	std::erase(mImpl->agents, &agent);
+	agent.mNav = nullptr;
+}
+
+bool NavWorld::Join(NavAgent& a)
+{
+	Impl& m = *mImpl;
+	if (!m.crowd || a.mSlot >= 0)
+		return a.mSlot >= 0;
+	const Vec3 position = a.transform().Position();
+	a.mLastPosition = position;
+	dtPolyRef ref;
+	Vec3 place;
+	if (!m.Nearest(position, mSettings.placementExtents, ref, place))
+		return false;
+	const dtCrowdAgentParams params = MakeParams(a, mSettings);
+	const int slot = m.crowd->addAgent(Ptr(place), &params);
+	if (slot < 0)
+		return false;
+	m.owner[slot] = &a;
+	m.before[slot] = place;
+	a.mSlot = slot;
+	a.mGeneration = ++m.generation[slot];
+	a.mSentSpeed = a.speed;
+	a.mSentAcceleration = a.acceleration;
+	a.mSentRadius = a.radius;
+	a.mSentHeight = a.height;
+	const std::optional<float> ground = m.ground.HeightAt(place.x, place.z, place.y, m.groundTolerance);
+	a.mBaseOffset = ground ? position.y - *ground : 0.0f;
+	if (a.mHasDestination)
+		RequestTarget(a);
+	return true;
+}
+
+void NavWorld::Leave(NavAgent& a)
+{
+	Impl& m = *mImpl;
+	if (m.Resolve(a) != nullptr)
+	{
+		m.crowd->removeAgent(a.mSlot);
+		m.owner[a.mSlot] = nullptr;
+	}
+	a.mSlot = -1;
+}
+
+bool NavWorld::RequestTarget(NavAgent& a)
+{
+	Impl& m = *mImpl;
+	dtPolyRef ref;
+	Vec3 point;
+	if (!m.Nearest(a.mDestination, mSettings.destinationExtents, ref, point))
+	{
+		a.mTargetOnMesh = false;
+		return false;
+	}
+	a.mTarget = point;
+	a.mTargetOnMesh = true;
+	a.mArrived = false;
+	if (m.Resolve(a) != nullptr && !a.mStopped)
+		m.crowd->requestMoveTarget(a.mSlot, ref, Ptr(point));
+	return true;
+}
+
+bool NavWorld::SetDestination(NavAgent& a, const Vec3& target)
+{
+	if (!HasMesh())
+	{
+		a.mDestination = target;
+		a.mHasDestination = true;
+		a.mArrived = false;
+		a.mTargetOnMesh = false;
+		return false;
+	}
+	if (!NearestPoint(target, mSettings.destinationExtents))
+		return false;
+	a.mDestination = target;
+	a.mHasDestination = true;
+	return RequestTarget(a);
+}
+
+void NavWorld::ResetPath(NavAgent& a)
+{
+	a.mHasDestination = false;
+	a.mTargetOnMesh = false;
+	a.mArrived = false;
+	if (dtCrowdAgent* ag = mImpl->Resolve(a))
+		Halt(*mImpl->crowd, a.mSlot, *ag);
+}
+
+void NavWorld::SetStopped(NavAgent& a, bool stopped)
+{
+	if (a.mStopped == stopped)
+		return;
+	a.mStopped = stopped;
+	dtCrowdAgent* ag = mImpl->Resolve(a);
+	if (ag == nullptr)
+		return;
+	if (stopped)
+		Halt(*mImpl->crowd, a.mSlot, *ag);
+	else if (a.mHasDestination && !a.mArrived)
+		RequestTarget(a);
+}
+
+bool NavWorld::Warp(NavAgent& a, const Vec3& position)
+{
+	a.transform().SetPosition(position);
+	Leave(a);
+	return Join(a);
+}
+
+bool NavWorld::IsInCrowd(const NavAgent& a) const { return mImpl->Resolve(a) != nullptr; }
+
+Vec3 NavWorld::Velocity(const NavAgent& a) const
+{
+	const dtCrowdAgent* ag = mImpl->Resolve(a);
+	return ag == nullptr ? Vec3(0.0f) : Vec3(ag->vel[0], 0.0f, ag->vel[2]);
+}
+
+float NavWorld::RemainingDistance(const NavAgent& a) const
+{
+	if (!a.mHasDestination)
+		return 0.0f;
+	const dtCrowdAgent* ag = mImpl->Resolve(a);
+	if (ag == nullptr)
+		return HorizontalDistance(a.transform().Position(), a.mDestination);
+	// Only a settled path has corners and an end to measure along.
+	if (a.mArrived || a.mStopped || ag->targetState != DT_CROWDAGENT_TARGET_VALID)
+		return HorizontalDistance(ToVec(ag->npos), a.mArrived ? ToVec(ag->corridor.getTarget()) : a.mTarget);
+	return PathRemaining(*ag);
+}
+
+// --- The frame --------------------------------------------------------------------------------
+
+void NavWorld::Update(float dt)
+{
+	Impl& m = *mImpl;
+	if (!m.crowd)
+		return;
+
+	// Waiting agents try to join; agents whose objects were moved by hand are placed again; tuning
+	// changes reach the crowd.
+	for (NavAgent* a : m.agents)
+	{
+		if (a->mSlot < 0)
+		{
+			Join(*a);
+			continue;
+		}
+		const Vec3 position = a->transform().Position();
+		if (glm::any(glm::greaterThan(glm::abs(position - a->mLastPosition), Vec3(kMovedTolerance))))
+		{
+			Leave(*a);
+			Join(*a);
+			continue;
+		}
+		dtCrowdAgent* ag = m.Resolve(*a);
+		if (a->speed != a->mSentSpeed || a->acceleration != a->mSentAcceleration || a->radius != a->mSentRadius || a->height != a->mSentHeight)
+		{
+			const dtCrowdAgentParams params = MakeParams(*a, mSettings);
+			m.crowd->updateAgentParameters(a->mSlot, &params);
+			a->mSentSpeed = a->speed;
+			a->mSentAcceleration = a->acceleration;
+			a->mSentRadius = a->radius;
+			a->mSentHeight = a->height;
+		}
+		m.before[a->mSlot] = ToVec(ag->npos);
+	}
+
+	if (dt > 0.0f)
+		m.crowd->update(dt, nullptr);
+
+	for (NavAgent* a : m.agents)
+	{
+		dtCrowdAgent* ag = m.Resolve(*a);
+		if (ag == nullptr)
+			continue;
+
+		// Stopping distance: Detour has none, and no arrived state either. Only a settled path
+		// counts (a path still being planned ends early, short of the goal). The agent is put back
+		// to where its move this frame crossed the stopping circle, so it stops on it whatever the
+		// frame time.
+		if (a->mHasDestination && !a->mArrived && !a->mStopped && ag->targetState == DT_CROWDAGENT_TARGET_VALID)
+		{
+			const float stopAt = std::max(0.0f, a->stoppingDistance);
+			const float remaining = PathRemaining(*ag);
+			if (remaining <= std::max(stopAt, kArrivalTolerance))
+			{
+				const Vec3 goal = ToVec(ag->corridor.getTarget());
+				const Vec3 now = ToVec(ag->npos);
+				const bool finalLeg = HorizontalDistance(now, goal) >= remaining - 1e-4f;
+				if (finalLeg)
+				{
+					const Vec3 stop = stopAt > 0.0f ? EntryPoint(m.before[a->mSlot], now, goal, stopAt) : goal;
+					ag->corridor.movePosition(Ptr(stop), m.query.get(), &m.filter);
+					for (int i = 0; i < 3; ++i)
+						ag->npos[i] = ag->corridor.getPos()[i];
+				}
+				Halt(*m.crowd, a->mSlot, *ag);
+				a->mArrived = true;
+			}
+		}
+
+		Transform& t = a->transform();
+		const Vec3 at = ToVec(ag->npos);
+		Vec3 position = t.Position();
+		if (at.x != position.x || at.z != position.z)
+		{
+			const std::optional<float> ground = m.ground.HeightAt(at.x, at.z, at.y, m.groundTolerance);
+			position = Vec3(at.x, ground ? *ground + a->mBaseOffset : position.y, at.z);
+			t.SetPosition(position);
+		}
+		a->mLastPosition = t.Position();
+
+		const Vec2 v(ag->vel[0], ag->vel[2]);
+		if (dt > 0.0f && a->angularSpeed > 0.0f && glm::length(v) > kTurnMinSpeed)
+		{
+			const Vec3 forward = t.Forward();
+			const float heading = std::atan2(forward.x, forward.z) * kRadToDeg;
+			const float wanted = std::atan2(v.x, v.y) * kRadToDeg;
+			const float turn = std::clamp(TurnBetween(heading, wanted), -a->angularSpeed * dt, a->angularSpeed * dt);
+			if (turn != 0.0f)
+				t.SetRotation(glm::angleAxis(turn * kDegToRad, Vec3(0.0f, 1.0f, 0.0f)) * t.Rotation());
+		}
+	}
+}
 
 } // namespace lineup

@@ -1,0 +1,92 @@
+#include "engine/nav/NavGround.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lineup {
+
+void NavGround::Reset(std::vector<NavBox> boxes, float maxSlope)
+{
+	mBoxes = std::move(boxes);
+	// A small tolerance keeps a face of exactly maxSlope walkable, as Recast does.
+	mMinNormalY = std::cos(maxSlope * kDegToRad) - 1e-4f;
+	mColumns = mRows = 0;
+	mCellStart.assign(1, 0);
+	mCellBoxes.clear();
+	if (mBoxes.empty())
+		return;
+
+	Vec3 lo(1e30f), hi(-1e30f);
+	std::vector<Vec3> mins(mBoxes.size()), maxs(mBoxes.size());
+	for (size_t i = 0; i < mBoxes.size(); ++i)
+	{
+		mBoxes[i].Bounds(mins[i], maxs[i]);
+		lo = glm::min(lo, mins[i]);
+		hi = glm::max(hi, maxs[i]);
+	}
+	mOrigin = Vec2(lo.x, lo.z);
+	// Cells of a few agent steps: a lookup tests only the handful of boxes near the agent. The grid
+	// grows coarser for huge levels so it never holds more than about 64k cells.
+	const float width = hi.x - lo.x;
+	const float depth = hi.z - lo.z;
+	mCellSize = std::max({8.0f, width / 256.0f, depth / 256.0f});
+	mColumns = std::max(1, static_cast<int>(std::ceil(width / mCellSize)));
+	mRows = std::max(1, static_cast<int>(std::ceil(depth / mCellSize)));
+
+	auto cellRange = [&](size_t i, int& x0, int& x1, int& z0, int& z1) {
+		x0 = std::clamp(static_cast<int>((mins[i].x - mOrigin.x) / mCellSize), 0, mColumns - 1);
+		x1 = std::clamp(static_cast<int>((maxs[i].x - mOrigin.x) / mCellSize), 0, mColumns - 1);
+		z0 = std::clamp(static_cast<int>((mins[i].z - mOrigin.y) / mCellSize), 0, mRows - 1);
+		z1 = std::clamp(static_cast<int>((maxs[i].z - mOrigin.y) / mCellSize), 0, mRows - 1);
+	};
+	std::vector<int> counts(static_cast<size_t>(mColumns) * mRows, 0);
+	for (size_t i = 0; i < mBoxes.size(); ++i)
+	{
+		int x0, x1, z0, z1;
+		cellRange(i, x0, x1, z0, z1);
+		for (int z = z0; z <= z1; ++z)
+			for (int x = x0; x <= x1; ++x)
+				++counts[CellIndex(x, z)];
+	}
+	mCellStart.assign(counts.size() + 1, 0);
+	for (size_t c = 0; c < counts.size(); ++c)
+		mCellStart[c + 1] = mCellStart[c] + counts[c];
+	mCellBoxes.assign(mCellStart.back(), 0);
+	std::vector<int> fill(mCellStart.begin(), mCellStart.end() - 1);
+	for (size_t i = 0; i < mBoxes.size(); ++i)
+	{
+		int x0, x1, z0, z1;
+		cellRange(i, x0, x1, z0, z1);
+		for (int z = z0; z <= z1; ++z)
+			for (int x = x0; x <= x1; ++x)
+				mCellBoxes[fill[CellIndex(x, z)]++] = static_cast<int>(i);
+	}
+}
+
+std::optional<float> NavGround::HeightAt(float x, float z, float nearY, float tolerance) const
+{
+	if (mColumns == 0)
+		return std::nullopt;
+	const int cx = static_cast<int>(std::floor((x - mOrigin.x) / mCellSize));
+	const int cz = static_cast<int>(std::floor((z - mOrigin.y) / mCellSize));
+	if (cx < 0 || cz < 0 || cx >= mColumns || cz >= mRows)
+		return std::nullopt;
+	const int cell = CellIndex(cx, cz);
+	std::optional<float> best;
+	float bestGap = tolerance;
+	for (int k = mCellStart[cell]; k < mCellStart[cell + 1]; ++k)
+	{
+		const std::optional<NavBox::Column> column = mBoxes[mCellBoxes[k]].ColumnAt(x, z);
+		if (!column || column->topNormalY < mMinNormalY)
+			continue;
+		const float gap = std::fabs(column->top - nearY);
+		if (gap <= bestGap)
+		{
+			bestGap = gap;
+			best = column->top;
+		}
+	}
+	return best;
+}
+
+} // namespace lineup

@@ -1,0 +1,36 @@
+#pragma once
+// Exact heights of the walkable boxes a nav mesh was built from.
+#include "engine/nav/NavBox.h"
+
+#include <optional>
+#include <vector>
+
+namespace lineup {
+
+/// The mesh's own heights are rounded to its cell height; agents stand on these instead.
+class NavGround
+{
+public:
+	/// Replaces the boxes. Only box faces at most `maxSlope` degrees from horizontal count as ground.
+	void Reset(std::vector<NavBox> boxes, float maxSlope);
+	void Clear() { Reset({}, 0.0f); }
+
+	/// The walkable top surface at (x, z) closest in height to `nearY`, if one lies within
+	/// `tolerance` of it.
+	std::optional<float> HeightAt(float x, float z, float nearY, float tolerance) const;
+
+private:
+	int CellIndex(int cx, int cz) const { return cz * mColumns + cx; }
+
+	std::vector<NavBox> mBoxes;
+	float mMinNormalY = 1.0f;
+	// Uniform grid over the boxes' footprints: for each cell, the boxes overlapping it.
+	float mCellSize = 8.0f;
+	Vec2 mOrigin{0.0f};
+	int mColumns = 0;
+	int mRows = 0;
+	std::vector<int> mCellStart; ///< mColumns * mRows + 1 offsets into mCellBoxes
+	std::vector<int> mCellBoxes;
+};
+
+} // namespace lineup
