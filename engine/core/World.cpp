@@ -136,9 +136,10 @@ void World::DeliverContacts()
 	auto deliver = [](Collider& self, Collider& other, bool began) {
 		GameObject& o = self.gameObject();
 		GameObject* bodyObject = self.AttachedBodyObject();
-		for (GameObject* target : {&o, bodyObject})
+		// The collider's object, then its body's object when that is another one.
+		for (GameObject* target : {&o, bodyObject == &o ? nullptr : bodyObject})
 		{
-			if (target == nullptr || (target == bodyObject && bodyObject == &o))
+			if (target == nullptr)
 				continue;
 			for (size_t i = 0; i < target->Components().size(); ++i)
 			{
@@ -154,10 +155,12 @@ void World::DeliverContacts()
 	};
 	for (const TriggerContact& t : mPhysics->Contacts())
 	{
-		if (!t.a->IsActiveAndEnabled() || !t.b->IsActiveAndEnabled())
+		// A collider removed during delivery (possibly freed) reads null.
+		if (t.a == nullptr || t.b == nullptr || !t.a->IsActiveAndEnabled() || !t.b->IsActiveAndEnabled())
 			continue;
 		deliver(*t.a, *t.b, t.began);
-		deliver(*t.b, *t.a, t.began);
+		if (t.a != nullptr && t.b != nullptr)
+			deliver(*t.b, *t.a, t.began);
 	}
 }
 

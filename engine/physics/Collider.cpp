@@ -1,11 +1,18 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace lineup {
 
-Collider::~Collider() = default;
+Collider::~Collider()
+{
+	// Only at teardown (the scene frees objects without hooks) is a collider still registered here.
+	if (mPhysics != nullptr)
+		mPhysics->RemoveCollider(*this, true);
+}
 
 GameObject* Collider::AttachedBodyObject() const
 {
@@ -15,8 +22,18 @@ GameObject* Collider::AttachedBodyObject() const
 	return nullptr;
 }
 
-void Collider::Awake() {}
-void Collider::OnEnable() {}
-void Collider::OnDisable() {}
+void Collider::Awake()
+{
+	if (mPhysicsSerial == 0)
+		mPhysicsSerial = world().physics().NextColliderSerial();
+}
+
+void Collider::OnEnable() { world().physics().AddCollider(*this); }
+
+void Collider::OnDisable()
+{
+	if (mPhysics != nullptr)
+		mPhysics->RemoveCollider(*this, false);
+}
 
 } // namespace lineup

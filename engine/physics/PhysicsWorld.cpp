@@ -1,28 +1,579 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
 
-#include <btBulletDynamicsCommon.h>
+#include <algorithm>
 
 namespace lineup {
 
-struct PhysicsWorld::Impl
-{
-	World& world;
-	btDefaultCollisionConfiguration config;
-	btCollisionDispatcher dispatcher{&config};
-	btDbvtBroadphase broadphase;
-	btSequentialImpulseConstraintSolver solver;
-	btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
-	std::vector<TriggerContact> contacts;
+namespace {
 
-	Impl(World& w, const ProjectSettings& project) : world(w)
+// Smallest half extent or radius a shape is built with: Bullet misbehaves on degenerate shapes.
+constexpr float kMinExtent = 1e-4f;
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+	if (static_cast<TriggerAwareDispatcher&>(dispatcher).skipTriggers)
 	{
-		dynamics.setGravity(btVector3(project.gravity.x, project.gravity.y, project.gravity.z));
-		dynamics.getSolverInfo().m_numIterations = project.solverIterations;
+		const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+		const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+		if ((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)
+			return;
 	}
-};
+	btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& list, T* value)
+{
+	auto it = std::find(list.begin(), list.end(), value);
+	if (it != list.end())
+		list.erase(it);
+}
+
+btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shapes and poses
+
+btTransform ColliderWorldPose(const Collider& c) { return btTransform(ToBt(c.transform().Rotation()), ToBt(c.transform().TransformPoint(c.center))); }
+
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, const Vec3& scale)
+{
+	const Vec3 s = glm::abs(scale);
+	switch (shape.kind)
+	{
+	case ColliderShape::Kind::Box:
+	{
+		const Vec3 half = glm::max(glm::abs(shape.size) * s * 0.5f, Vec3(kMinExtent));
+		auto box = std::make_unique<btBoxShape>(ToBt(half));
+		// Bullet keeps the margin inside the box; a thin box needs a thinner one.
+		box->setMargin(std::min(box->getMargin(), 0.25f * std::min({half.x, half.y, half.z})));
+		return box;
+	}
+	case ColliderShape::Kind::Sphere:
+		return std::make_unique<btSphereShape>(std::max(std::abs(shape.radius) * std::max({s.x, s.y, s.z}), kMinExtent));
+	case ColliderShape::Kind::Capsule:
+	{
+		const int axis = std::clamp(shape.direction, 0, 2);
+		const float along = s[axis];
+		const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+		const float radius = std::max(std::abs(shape.radius) * across, kMinExtent);
+		const float cylinder = std::max(std::abs(shape.height) * along - 2.0f * radius, 0.0f);
+		if (axis == 0)
+			return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+		if (axis == 2)
+			return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+		return std::make_unique<btCapsuleShape>(radius, cylinder);
+	}
+	}
+	return nullptr;
+}
+
+uint64_t RelativeVersion(const Transform& t, const Transform* stop)
+{
+	uint64_t sum = 0;
+	for (const Transform* p = &t; p != nullptr && p != stop; p = p->Parent())
+		sum += p->Version();
+	return sum;
+}
+
+bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
+{
+	const auto* o0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+	const auto* o1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+	const auto* a = static_cast<const PhysicsEntry*>(o0->getUserPointer());
+	const auto* b = static_cast<const PhysicsEntry*>(o1->getUserPointer());
+	if (a == nullptr || b == nullptr)
+		return (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) != 0 && (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
+	if (a->attached != nullptr && a->attached == b->attached)
+		return false;
+	if (!project->LayersMeet(a->layer, b->layer))
+		return false;
+	return a->trigger || b->trigger || a->dynamic || b->dynamic;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Impl
+
+PhysicsWorld::Impl::Impl(World& w, const ProjectSettings& p) : world(w), project(p), gravity(p.gravity)
+{
+	filter.project = &project;
+	broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+	dispatcher.setNearCallback(&NearCallback);
+	// Static colliders sleep; their boxes are refreshed explicitly when they move.
+	dynamics.setForceUpdateAllAabbs(false);
+	dynamics.setGravity(ToBt(gravity));
+	dynamics.getSolverInfo().m_numIterations = std::max(project.solverIterations, 1);
+}
+
+PhysicsWorld::Impl::~Impl()
+{
+	// Bullet's world must not outlive objects it still lists, and no component may keep a pointer here.
+	for (auto& b : bodies)
+	{
+		if (b->rb->isInWorld())
+			dynamics.removeRigidBody(b->rb.get());
+		b->body->mProxy = nullptr;
+		b->body->mPhysics = nullptr;
+	}
+	for (auto& p : colliders)
+	{
+		if (p->object)
+			dynamics.removeCollisionObject(p->object.get());
+		p->collider->mProxy = nullptr;
+		p->collider->mPhysics = nullptr;
+	}
+}
+
+Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* object, int childIndex)
+{
+	const auto* e = static_cast<const PhysicsEntry*>(object->getUserPointer());
+	if (e == nullptr)
+		return nullptr;
+	if (e->collider != nullptr)
+		return e->collider->collider;
+	const auto& children = e->body->children;
+	if (children.empty())
+		return nullptr;
+	if (childIndex >= 0 && size_t(childIndex) < children.size())
+		return children[size_t(childIndex)]->collider;
+	return children.front()->collider;
+}
+
+BodyProxy* PhysicsWorld::Impl::FindOwner(const Collider& c) const
+{
+	for (const GameObject* o = &c.gameObject(); o != nullptr; o = o->Parent())
+		if (const Rigidbody* r = o->GetComponent<Rigidbody>())
+			if (r->mProxy != nullptr)
+				return r->mProxy;
+	return nullptr;
+}
+
+void PhysicsWorld::Impl::RecordBuiltState(ColliderProxy& p)
+{
+	const Collider& c = *p.collider;
+	const Transform& t = c.transform();
+	p.shape = c.Shape();
+	p.center = c.center;
+	p.trigger = c.isTrigger;
+	p.layer = c.gameObject().Layer();
+	p.scale = t.LossyScale();
+	p.parent = t.Parent();
+	p.worldVersion = t.WorldVersion();
+}
+
+bool PhysicsWorld::Impl::FieldsChanged(const ColliderProxy& p) const
+{
+	const Collider& c = *p.collider;
+	return c.isTrigger != p.trigger || c.gameObject().Layer() != p.layer || c.center != p.center || !(c.Shape() == p.shape);
+}
+
+void PhysicsWorld::Impl::Place(ColliderProxy& p)
+{
+	RecordBuiltState(p);
+	p.owner = FindOwner(*p.collider);
+	p.btShape = BuildShape(p.shape, p.scale);
+	p.placed = true;
+	if (p.owner != nullptr)
+		p.owner->members.push_back(&p);
+	if (p.owner != nullptr && !p.trigger)
+	{
+		p.inCompound = true;
+		p.owner->children.push_back(&p);
+		p.owner->shapeDirty = true;
+		return;
+	}
+	p.inCompound = false;
+	AddStandalone(p);
+}
+
+void PhysicsWorld::Impl::Unplace(ColliderProxy& p)
+{
+	if (!p.placed)
+		return;
+	if (p.inCompound)
+	{
+		EraseValue(p.owner->children, &p);
+		// The compound still points at the shape until the body is rebuilt.
+		p.owner->retired.push_back(std::move(p.btShape));
+		p.owner->shapeDirty = true;
+	}
+	else if (p.object)
+	{
+		WakeAround(*p.object);
+		dynamics.removeCollisionObject(p.object.get());
+		p.object.reset();
+	}
+	if (p.owner != nullptr)
+		EraseValue(p.owner->members, &p);
+	p.btShape.reset();
+	p.owner = nullptr;
+	p.inCompound = false;
+	p.placed = false;
+}
+
+void PhysicsWorld::Impl::ApplyStandaloneFlags(ColliderProxy& p)
+{
+	int flags = p.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+	// Triggers, colliders riding on a body and colliders that have moved are kinematic: they never
+	// sleep (sleeping pairs are not tested) and wake the bodies they push.
+	const bool moves = p.trigger || p.owner != nullptr || p.moving;
+	flags |= moves ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+	p.object->setCollisionFlags(flags);
+	p.object->forceActivationState(moves ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::Impl::AddStandalone(ColliderProxy& p)
+{
+	p.object = std::make_unique<btCollisionObject>();
+	p.object->setCollisionShape(p.btShape.get());
+	const btTransform pose = ColliderWorldPose(*p.collider);
+	p.object->setWorldTransform(pose);
+	p.object->setInterpolationWorldTransform(pose);
+	p.entry = PhysicsEntry{};
+	p.entry.collider = &p;
+	p.entry.attached = p.owner != nullptr ? p.owner->body : nullptr;
+	p.entry.layer = p.layer;
+	p.entry.trigger = p.trigger;
+	p.object->setUserPointer(&p.entry);
+	p.object->setUserIndex2(p.layer);
+	ApplyStandaloneFlags(p);
+	dynamics.addCollisionObject(p.object.get(), GroupOf(p.layer), MaskOf(p.layer));
+}
+
+void PhysicsWorld::Impl::PushStandalonePose(ColliderProxy& p, uint64_t worldVersion)
+{
+	p.worldVersion = worldVersion;
+	const btTransform pose = ColliderWorldPose(*p.collider);
+	p.object->setWorldTransform(pose);
+	if (!p.moving && !p.trigger && p.owner == nullptr)
+	{
+		p.moving = true;
+		ApplyStandaloneFlags(p);
+	}
+	dynamics.updateSingleAabb(p.object.get());
+}
+
+void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object)
+{
+	const btBroadphaseProxy* h = object.getBroadphaseHandle();
+	if (h == nullptr)
+		return;
+	const btVector3 slack(0.05f, 0.05f, 0.05f);
+	const btVector3 lo = h->m_aabbMin - slack;
+	const btVector3 hi = h->m_aabbMax + slack;
+	for (auto& b : bodies)
+	{
+		if (b->kinematic || !b->rb->isInWorld() || b->rb.get() == &object)
+			continue;
+		const btBroadphaseProxy* bh = b->rb->getBroadphaseHandle();
+		if (TestAabbAgainstAabb2(lo, hi, bh->m_aabbMin, bh->m_aabbMax))
+			b->rb->activate(true);
+	}
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyProxy& b)
+{
+	if (b.rb->isInWorld())
+	{
+		WakeAround(*b.rb);
+		dynamics.removeRigidBody(b.rb.get());
+	}
+	while (b.compound.getNumChildShapes() > 0)
+		b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+	b.retired.clear();
+
+	const Transform& bt = b.body->transform();
+	const btTransform bodyPose = PoseOf(bt);
+	const btTransform toBody = bodyPose.inverse();
+	for (ColliderProxy* child : b.children)
+	{
+		RecordBuiltState(*child);
+		child->btShape = BuildShape(child->shape, child->scale);
+		child->relativeVersion = RelativeVersion(child->collider->transform(), &bt);
+		b.compound.addChildShape(toBody * ColliderWorldPose(*child->collider), child->btShape.get());
+	}
+	b.compound.recalculateLocalAabb();
+	// One centred collider is the body's shape itself: cheaper contacts than through a compound.
+	btCollisionShape* shape = &b.compound;
+	if (b.children.size() == 1)
+	{
+		const btTransform& local = b.compound.getChildTransform(0);
+		if (local.getOrigin().length2() < 1e-12f && local.getBasis() == btMatrix3x3::getIdentity())
+			shape = b.children.front()->btShape.get();
+	}
+	b.rb->setCollisionShape(shape);
+	b.rb->setWorldTransform(bodyPose);
+	b.rb->setInterpolationWorldTransform(bodyPose);
+	b.written = bodyPose;
+	b.writtenVersion = bt.WorldVersion();
+	b.shapeDirty = false;
+	Configure(b, false);
+}
+
+bool PhysicsWorld::Impl::SettingsChanged(const BodyProxy& b) const
+{
+	const Rigidbody& r = *b.body;
+	const bool freeze[6] = {r.freezePositionX, r.freezePositionY, r.freezePositionZ, r.freezeRotationX, r.freezeRotationY, r.freezeRotationZ};
+	return r.isKinematic != b.kinematic || r.useGravity != b.useGravity || r.mass != b.mass || !std::equal(freeze, freeze + 6, b.freeze) || r.gameObject().Layer() != b.layer;
+}
+
+void PhysicsWorld::Impl::Configure(BodyProxy& b, bool resetVelocity)
+{
+	btRigidBody& rb = *b.rb;
+	const Rigidbody& r = *b.body;
+	// Bullet caches filter decisions and static/kinematic state per pair: every change is a remove,
+	// reconfigure, re-add (changing flags in place leaves bodies hanging or falling through).
+	if (rb.isInWorld())
+		dynamics.removeRigidBody(&rb);
+
+	b.kinematic = r.isKinematic;
+	b.useGravity = r.useGravity;
+	b.mass = r.mass;
+	const bool freeze[6] = {r.freezePositionX, r.freezePositionY, r.freezePositionZ, r.freezeRotationX, r.freezeRotationY, r.freezeRotationZ};
+	std::copy(freeze, freeze + 6, b.freeze);
+	b.layer = r.gameObject().Layer();
+
+	btVector3 linear = resetVelocity ? btVector3(0, 0, 0) : rb.getLinearVelocity();
+	btVector3 angular = resetVelocity ? btVector3(0, 0, 0) : rb.getAngularVelocity();
+	int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+	if (b.kinematic)
+	{
+		// setMassProps(0) marks the body static; the kinematic flag goes on after it.
+		rb.setMassProps(0.0f, btVector3(0, 0, 0));
+		rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+		rb.setLinearFactor(btVector3(1, 1, 1));
+		rb.setAngularFactor(btVector3(1, 1, 1));
+		rb.forceActivationState(DISABLE_DEACTIVATION);
+		linear.setZero();
+		angular.setZero();
+	}
+	else
+	{
+		const float mass = r.mass > 0.0f ? r.mass : 1.0f;
+		btVector3 inertia(0, 0, 0);
+		if (b.compound.getNumChildShapes() > 0)
+			rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+		rb.setCollisionFlags(flags);
+		rb.setMassProps(mass, inertia);
+		rb.updateInertiaTensor();
+		rb.setLinearFactor(btVector3(b.freeze[0] ? 0 : 1, b.freeze[1] ? 0 : 1, b.freeze[2] ? 0 : 1));
+		rb.setAngularFactor(btVector3(b.freeze[3] ? 0 : 1, b.freeze[4] ? 0 : 1, b.freeze[5] ? 0 : 1));
+		rb.forceActivationState(ACTIVE_TAG);
+		rb.setDeactivationTime(0.0f);
+		linear *= rb.getLinearFactor();
+		angular *= rb.getAngularFactor();
+	}
+	const bool gravityOn = !b.kinematic && b.useGravity;
+	rb.setFlags(gravityOn ? (rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (rb.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+	rb.setLinearVelocity(linear);
+	rb.setAngularVelocity(angular);
+	rb.clearForces();
+
+	b.entry.layer = b.layer;
+	b.entry.dynamic = !b.kinematic;
+	rb.setUserIndex2(b.layer);
+	dynamics.addRigidBody(&rb, GroupOf(b.layer), MaskOf(b.layer));
+	rb.setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::Impl::FlushBodies()
+{
+	for (auto& b : bodies)
+		if (b->shapeDirty)
+			RebuildBody(*b);
+}
+
+void PhysicsWorld::Impl::TeleportBody(BodyProxy& b)
+{
+	const btTransform pose = PoseOf(b.body->transform());
+	// Out and in again: a teleport must not keep the pairs and contact points of the old place.
+	dynamics.removeRigidBody(b.rb.get());
+	b.rb->setWorldTransform(pose);
+	b.rb->setInterpolationWorldTransform(pose);
+	dynamics.addRigidBody(b.rb.get(), GroupOf(b.layer), MaskOf(b.layer));
+	const bool gravityOn = !b.kinematic && b.useGravity;
+	b.rb->setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
+	b.rb->activate(true);
+	b.written = pose;
+}
+
+void PhysicsWorld::Impl::PreSync(bool applyMoves)
+{
+	// Pending moves land on the transforms first, so colliders riding on the body follow in this step.
+	for (auto& b : bodies)
+	{
+		Transform& t = b->body->transform();
+		if (applyMoves && b->movePosition)
+			t.SetPosition(*b->movePosition);
+		if (applyMoves && b->moveRotation)
+			t.SetRotation(*b->moveRotation);
+		if (applyMoves)
+		{
+			b->movePosition.reset();
+			b->moveRotation.reset();
+		}
+		if (SettingsChanged(*b))
+			Configure(*b, b->kinematic != b->body->isKinematic);
+	}
+
+	for (auto& up : colliders)
+	{
+		ColliderProxy& p = *up;
+		const Transform& t = p.collider->transform();
+		if (!p.placed || t.Parent() != p.parent || FieldsChanged(p))
+		{
+			Unplace(p);
+			Place(p);
+			continue;
+		}
+		if (p.inCompound)
+		{
+			if (RelativeVersion(t, &p.owner->body->transform()) != p.relativeVersion || t.LossyScale() != p.scale)
+				p.owner->shapeDirty = true;
+			continue;
+		}
+		const uint64_t version = t.WorldVersion();
+		if (version == p.worldVersion)
+			continue;
+		if (t.LossyScale() != p.scale)
+		{
+			Unplace(p);
+			Place(p);
+			continue;
+		}
+		PushStandalonePose(p, version);
+	}
+
+	FlushBodies();
+
+	for (auto& b : bodies)
+	{
+		const Transform& t = b->body->transform();
+		const uint64_t version = t.WorldVersion();
+		if (version == b->writtenVersion)
+			continue;
+		b->writtenVersion = version;
+		if (b->kinematic)
+		{
+			// The previous pose stays as the interpolation pose: Bullet derives the kinematic velocity
+			// from the two.
+			b->written = PoseOf(t);
+			b->rb->setWorldTransform(b->written);
+			dynamics.updateSingleAabb(b->rb.get());
+		}
+		else
+			TeleportBody(*b);
+	}
+}
+
+void PhysicsWorld::Impl::WriteBack()
+{
+	bool anyMoved = false;
+	for (auto& b : bodies)
+	{
+		if (b->kinematic || !b->rb->isInWorld())
+			continue;
+		const btTransform& w = b->rb->getWorldTransform();
+		if (w == b->written)
+			continue;
+		b->written = w;
+		Transform& t = b->body->transform();
+		t.SetPositionAndRotation(ToVec3(w.getOrigin()), ToQuat(w.getRotation()));
+		b->writtenVersion = t.WorldVersion();
+		anyMoved = true;
+	}
+	if (!anyMoved)
+		return;
+	// Triggers and child colliders riding on the bodies that moved.
+	for (auto& b : bodies)
+		for (ColliderProxy* m : b->members)
+			if (!m->inCompound && m->object)
+			{
+				const uint64_t version = m->collider->transform().WorldVersion();
+				if (version != m->worldVersion)
+					PushStandalonePose(*m, version);
+			}
+}
+
+void PhysicsWorld::Impl::FindTriggerPairs()
+{
+	// Overlaps are taken after the write-back, at the poses the step ends with, so a dynamic body's
+	// contact begins in the step that moves it into the trigger (not one step late). Only pairs with a
+	// trigger are narrow-phased again; the dynamics step skipped them.
+	dynamics.updateAabbs();
+	broadphase.calculateOverlappingPairs(&dispatcher);
+	dispatcher.skipTriggers = false;
+	found.clear();
+	btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+	for (int i = 0; i < pairs.size(); ++i)
+	{
+		btBroadphasePair& pair = pairs[i];
+		const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+		const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+		if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+			continue;
+		// Cached points go stale (a trigger that left can stay "in contact"): start from none.
+		if (pair.m_algorithm != nullptr)
+		{
+			manifolds.resize(0);
+			pair.m_algorithm->getAllContactManifolds(manifolds);
+			for (int m = 0; m < manifolds.size(); ++m)
+				manifolds[m]->clearManifold();
+		}
+		btCollisionDispatcher::defaultNearCallback(pair, dispatcher, dynamics.getDispatchInfo());
+		if (pair.m_algorithm == nullptr)
+			continue;
+		manifolds.resize(0);
+		pair.m_algorithm->getAllContactManifolds(manifolds);
+		for (int m = 0; m < manifolds.size(); ++m)
+		{
+			const btPersistentManifold* manifold = manifolds[m];
+			for (int k = 0; k < manifold->getNumContacts(); ++k)
+			{
+				const btManifoldPoint& pt = manifold->getContactPoint(k);
+				// Points are kept up to a small positive distance; only a real overlap counts.
+				if (pt.getDistance() > 0.0f)
+					continue;
+				Collider* a = ColliderOf(manifold->getBody0(), pt.m_index0);
+				Collider* b = ColliderOf(manifold->getBody1(), pt.m_index1);
+				if (a == nullptr || b == nullptr || a == b || !(a->isTrigger || b->isTrigger))
+					continue;
+				if (a->mPhysicsSerial > b->mPhysicsSerial)
+					std::swap(a, b);
+				found.push_back({{a->mPhysicsSerial, b->mPhysicsSerial}, a, b});
+			}
+		}
+	}
+	dispatcher.skipTriggers = true;
+
+	std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+	found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key == y.key; }), found.end());
+	contacts.clear();
+	for (const Found& f : found)
+		contacts.push_back({f.lo, f.hi, !std::binary_search(previous.begin(), previous.end(), f.key)});
+	previous.clear();
+	for (const Found& f : found)
+		previous.push_back(f.key);
+}
+
+void PhysicsWorld::Impl::ForgetContactsOf(const ColliderProxy& p)
+{
+	std::erase_if(previous, [&](const PairKey& k) { return k.lo == p.serial || k.hi == p.serial; });
+	for (TriggerContact& c : contacts)
+		if (c.a == p.collider || c.b == p.collider)
+			c.a = c.b = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PhysicsWorld
 
 PhysicsWorld::PhysicsWorld(World& world, const ProjectSettings& project) : mImpl(std::make_unique<Impl>(world, project)) {}
 
@@ -30,10 +581,149 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step(float dt)
 {
-	mImpl->contacts.clear();
+	mImpl->PreSync(true);
 	mImpl->dynamics.stepSimulation(dt, 0);
+	mImpl->WriteBack();
+	mImpl->FindTriggerPairs();
 }
 
 const std::vector<TriggerContact>& PhysicsWorld::Contacts() const { return mImpl->contacts; }
+
+void PhysicsWorld::SyncTransforms() { mImpl->PreSync(false); }
+
+Vec3 PhysicsWorld::Gravity() const { return mImpl->gravity; }
+
+void PhysicsWorld::SetGravity(const Vec3& gravity)
+{
+	mImpl->gravity = gravity;
+	mImpl->dynamics.setGravity(ToBt(gravity));
+	// Bullet only updates awake bodies; sleeping ones must feel the change too.
+	for (auto& b : mImpl->bodies)
+		if (!b->kinematic && b->useGravity)
+		{
+			b->rb->setGravity(ToBt(gravity));
+			b->rb->activate(true);
+		}
+}
+
+uint64_t PhysicsWorld::NextColliderSerial() { return mImpl->nextSerial++; }
+
+void PhysicsWorld::AddCollider(Collider& collider)
+{
+	if (collider.mProxy != nullptr)
+		return;
+	if (collider.mPhysicsSerial == 0)
+		collider.mPhysicsSerial = NextColliderSerial();
+	auto p = std::make_unique<ColliderProxy>();
+	p->collider = &collider;
+	p->serial = collider.mPhysicsSerial;
+	p->index = mImpl->colliders.size();
+	collider.mProxy = p.get();
+	collider.mPhysics = this;
+	ColliderProxy& ref = *p;
+	mImpl->colliders.push_back(std::move(p));
+	mImpl->Place(ref);
+	mImpl->FlushBodies();
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider, bool teardown)
+{
+	ColliderProxy* p = collider.mProxy;
+	if (p == nullptr)
+		return;
+	mImpl->ForgetContactsOf(*p);
+	mImpl->Unplace(*p);
+	collider.mProxy = nullptr;
+	collider.mPhysics = nullptr;
+	auto& list = mImpl->colliders;
+	const size_t index = p->index;
+	if (index + 1 != list.size())
+	{
+		std::swap(list[index], list.back());
+		list[index]->index = index;
+	}
+	list.pop_back();
+	// At teardown the body's other colliders may be gone already: no rebuild.
+	if (!teardown)
+		mImpl->FlushBodies();
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body)
+{
+	if (body.mProxy != nullptr)
+		return;
+	Impl& m = *mImpl;
+	auto b = std::make_unique<BodyProxy>();
+	b->body = &body;
+	b->index = m.bodies.size();
+	btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &b->compound, btVector3(0, 0, 0));
+	b->rb = std::make_unique<btRigidBody>(info);
+	b->entry.body = b.get();
+	b->entry.attached = &body;
+	b->rb->setUserPointer(&b->entry);
+	body.mProxy = b.get();
+	body.mPhysics = this;
+	BodyProxy& ref = *b;
+	m.bodies.push_back(std::move(b));
+
+	// Colliders below the body that were standalone (or on a farther body) now move with it.
+	std::vector<Collider*> below;
+	body.gameObject().GetComponentsInChildren<Collider>(below);
+	for (Collider* c : below)
+		if (c->mProxy != nullptr && c->mPhysics == this && m.FindOwner(*c) == &ref)
+		{
+			m.Unplace(*c->mProxy);
+			m.Place(*c->mProxy);
+		}
+	m.FlushBodies();
+	if (ref.shapeDirty)
+		m.RebuildBody(ref);
+	if (!ref.kinematic)
+	{
+		ref.rb->setLinearVelocity(ToBt(body.mVelocity) * ref.rb->getLinearFactor());
+		ref.rb->setAngularVelocity(ToBt(body.mAngularVelocity) * ref.rb->getAngularFactor());
+	}
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body, bool teardown)
+{
+	BodyProxy* b = body.mProxy;
+	if (b == nullptr)
+		return;
+	Impl& m = *mImpl;
+	if (b->rb->isInWorld())
+	{
+		m.WakeAround(*b->rb);
+		m.dynamics.removeRigidBody(b->rb.get());
+	}
+	// A body enabled again carries on with its velocity.
+	body.mVelocity = ToVec3(b->rb->getLinearVelocity());
+	body.mAngularVelocity = ToVec3(b->rb->getAngularVelocity());
+	const std::vector<ColliderProxy*> members = b->members;
+	for (ColliderProxy* p : members)
+		m.Unplace(*p);
+	body.mProxy = nullptr;
+	body.mPhysics = nullptr;
+	auto& list = m.bodies;
+	const size_t index = b->index;
+	if (index + 1 != list.size())
+	{
+		std::swap(list[index], list.back());
+		list[index]->index = index;
+	}
+	list.pop_back();
+	if (teardown)
+		return;
+	// Its colliders stay: they fall back to a body farther up, or to none.
+	for (ColliderProxy* p : members)
+		m.Place(*p);
+	m.FlushBodies();
+}
+
+void PhysicsWorld::ConfigureBody(Rigidbody& body)
+{
+	if (BodyProxy* b = body.mProxy)
+		mImpl->Configure(*b, b->kinematic != body.isKinematic);
+}
 
 } // namespace lineup

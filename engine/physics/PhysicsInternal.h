@@ -1,0 +1,180 @@
+#pragma once
+// Bullet-side records of colliders and bodies. Engine-internal: only engine/physics sources include
+// this header, so Bullet types stay out of every header the game sees.
+#include "engine/content/Project.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lineup {
+
+class Rigidbody;
+struct BodyProxy;
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Vec3 ToVec3(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+/// What the user pointer of every collision object in the world points at. Exactly one of
+/// `collider` and `body` is set.
+struct PhysicsEntry
+{
+	ColliderProxy* collider = nullptr; ///< a collider with a collision object of its own
+	BodyProxy* body = nullptr;         ///< a rigid body (its solid colliders are compound children)
+	const Rigidbody* attached = nullptr; ///< body the collider moves with; pairs within one body never meet
+	int layer = 0;
+	bool trigger = false;
+	bool dynamic = false;
+};
+
+/// A registered collider: either a collision object of its own (triggers, colliders without a body,
+/// colliders on a body's children that are triggers) or a child of its body's compound shape.
+struct ColliderProxy
+{
+	Collider* collider = nullptr;
+	size_t index = 0; ///< in Impl::colliders
+	uint64_t serial = 0;
+	BodyProxy* owner = nullptr; ///< registered body this collider moves with, or null
+	bool inCompound = false;    ///< a child of owner's compound shape (else standalone)
+
+	// What the Bullet side was built from; a difference at a sync means a rebuild.
+	ColliderShape shape;
+	Vec3 center{0.0f};
+	Vec3 scale{1.0f};
+	bool trigger = false;
+	int layer = 0;
+	const void* parent = nullptr; ///< parent transform when placed (a change re-evaluates the owner)
+	uint64_t worldVersion = 0;    ///< of the collider's transform when its pose was last pushed
+	uint64_t relativeVersion = 0; ///< compound children: versions between the collider and its body
+	bool moving = false;          ///< a standalone solid collider that has moved: kinematic from then on
+	bool placed = false;          ///< built into Bullet (standalone object or compound child)
+
+	std::unique_ptr<btCollisionShape> btShape;
+	// Standalone only.
+	PhysicsEntry entry;
+	std::unique_ptr<btCollisionObject> object;
+};
+
+struct BodyProxy
+{
+	Rigidbody* body = nullptr;
+	size_t index = 0; ///< in Impl::bodies
+	PhysicsEntry entry;
+	btCompoundShape compound{false, 0};
+	std::unique_ptr<btRigidBody> rb;
+	/// Compound children in child-index order.
+	std::vector<ColliderProxy*> children;
+	/// Every collider whose owner this is (compound children and standalone triggers).
+	std::vector<ColliderProxy*> members;
+	bool shapeDirty = true;
+	/// Shapes of children removed since the last rebuild; the compound may still point at them.
+	std::vector<std::unique_ptr<btCollisionShape>> retired;
+
+	// Settings the Bullet body was configured with.
+	bool kinematic = false;
+	bool useGravity = true;
+	float mass = 1.0f;
+	bool freeze[6] = {};
+	int layer = 0;
+
+	uint64_t writtenVersion = 0; ///< object's world version after the last push or write-back
+	btTransform written = btTransform::getIdentity(); ///< pose last written back to the transform
+	std::optional<Vec3> movePosition;
+	std::optional<Quat> moveRotation;
+};
+
+/// Decides which broadphase pairs exist: layers that meet, not within one body, and only where
+/// something can happen (a trigger, or a dynamic body to push).
+struct LayerFilter : btOverlapFilterCallback
+{
+	const ProjectSettings* project = nullptr;
+	bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+/// Leaves trigger pairs out of the dynamics step; the trigger pass after the step handles them.
+struct TriggerAwareDispatcher : btCollisionDispatcher
+{
+	using btCollisionDispatcher::btCollisionDispatcher;
+	bool skipTriggers = true;
+};
+
+struct PhysicsWorld::Impl
+{
+	World& world;
+	const ProjectSettings& project;
+	Vec3 gravity;
+	btDefaultCollisionConfiguration config;
+	TriggerAwareDispatcher dispatcher{&config};
+	btDbvtBroadphase broadphase;
+	btSequentialImpulseConstraintSolver solver;
+	btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+	LayerFilter filter;
+
+	std::vector<std::unique_ptr<ColliderProxy>> colliders;
+	std::vector<std::unique_ptr<BodyProxy>> bodies;
+	uint64_t nextSerial = 1;
+
+	struct PairKey
+	{
+		uint64_t lo;
+		uint64_t hi;
+		auto operator<=>(const PairKey&) const = default;
+	};
+	struct Found
+	{
+		PairKey key;
+		Collider* lo;
+		Collider* hi;
+	};
+	std::vector<PairKey> previous; ///< overlapping trigger pairs of the last step, sorted
+	std::vector<Found> found;      ///< scratch of the trigger pass
+	std::vector<TriggerContact> contacts;
+	btManifoldArray manifolds;     ///< scratch
+
+	Impl(World& w, const ProjectSettings& p);
+	~Impl();
+
+	// Placement of colliders: standalone collision object or child of the owner's compound.
+	BodyProxy* FindOwner(const Collider& c) const;
+	void Place(ColliderProxy& p);
+	void Unplace(ColliderProxy& p);
+	void AddStandalone(ColliderProxy& p);
+	void ApplyStandaloneFlags(ColliderProxy& p);
+	void RecordBuiltState(ColliderProxy& p);
+	bool FieldsChanged(const ColliderProxy& p) const;
+	void PushStandalonePose(ColliderProxy& p, uint64_t worldVersion);
+
+	// Bodies.
+	void RebuildBody(BodyProxy& b);
+	void Configure(BodyProxy& b, bool resetVelocity);
+	void FlushBodies();
+	bool SettingsChanged(const BodyProxy& b) const;
+	void TeleportBody(BodyProxy& b);
+	void WakeAround(const btCollisionObject& object);
+
+	void PreSync(bool applyMoves);
+	void WriteBack();
+	void FindTriggerPairs();
+	void ForgetContactsOf(const ColliderProxy& p);
+
+	/// The collider behind a collision object; `childIndex` selects the child of a body's compound.
+	static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+	int GroupOf(int layer) const { return int(1u << layer); }
+	int MaskOf(int layer) const { return int(project.collides[layer]); }
+};
+
+/// A collider's world pose: its object's rotation, at its centre.
+btTransform ColliderWorldPose(const Collider& c);
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, const Vec3& scale);
+/// Sum of the transform versions from `t` up to, not including, `stop`.
+uint64_t RelativeVersion(const Transform& t, const Transform* stop);
+
+} // namespace lineup

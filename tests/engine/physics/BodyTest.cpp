@@ -1,0 +1,170 @@
+// Rigid bodies: standing, falling, stacking, locks, kinematic switches and teleports.
+#include "PhysicsFixture.h"
+
+namespace lineup::testing {
+namespace {
+
+using Bodies = PhysicsScene;
+
+/// Drives its body like a chaser: horizontal velocity set every step, vertical velocity kept.
+class Runner : public Component
+{
+public:
+	Vec3 velocity{0.0f};
+	float lowestBeforeEdge = 1e9f;
+	float highestBeforeEdge = -1e9f;
+	void FixedUpdate() override
+	{
+		Rigidbody& rb = *gameObject().GetComponent<Rigidbody>();
+		rb.SetVelocity({velocity.x, rb.Velocity().y, velocity.z});
+		const Vec3 p = transform().Position();
+		if (p.x < 1.0f && world().StepCount() > 10)
+		{
+			lowestBeforeEdge = std::min(lowestBeforeEdge, p.y);
+			highestBeforeEdge = std::max(highestBeforeEdge, p.y);
+		}
+	}
+};
+
+TEST_F(Bodies, RunsAlongTheGroundThenFallsOffTheEdge)
+{
+	Ground(4.0f); // x from -2 to 2
+	GameObject& cube = Box("Cube", {-1.5f, 0.5f, 0}, {1, 1, 1});
+	Rigidbody& rb = Body(cube);
+	rb.freezeRotationX = rb.freezeRotationY = rb.freezeRotationZ = true;
+	cube.AddComponent<Runner>().velocity = {2, 0, 0};
+
+	Steps(150); // 3 s: about 5.8 units against friction, well past the edge
+	const Runner& runner = *cube.GetComponent<Runner>();
+	EXPECT_NEAR(runner.lowestBeforeEdge, 0.5f, 0.02f) << "sank into the ground";
+	EXPECT_NEAR(runner.highestBeforeEdge, 0.5f, 0.02f);
+	EXPECT_GT(cube.transform().Position().x, 2.5f);
+	EXPECT_LT(cube.transform().Position().y, -1.0f);
+	EXPECT_LT(rb.Velocity().y, -3.0f);
+}
+
+TEST_F(Bodies, TenCubesDroppedApartSettleIntoAStack)
+{
+	Ground();
+	std::vector<GameObject*> cubes;
+	for (int i = 0; i < 10; ++i)
+	{
+		cubes.push_back(&Box("Cube" + std::to_string(i), {0, 1.0f + 2.0f * float(i), 0}, {1, 1, 1}));
+		Body(*cubes.back());
+	}
+	Steps(300);
+	for (int i = 0; i < 10; ++i)
+	{
+		SCOPED_TRACE(i);
+		const Vec3 p = cubes[size_t(i)]->transform().Position();
+		// Each cube rests on the one below. The top drifts about 0.1 as the stack settles; a collapse
+		// (as with 10 solver iterations) scatters the cubes by metres.
+		EXPECT_NEAR(p.y, 0.5f + float(i), 0.05f);
+		EXPECT_NEAR(p.x, 0.0f, 0.2f);
+		EXPECT_NEAR(p.z, 0.0f, 0.2f);
+	}
+}
+
+TEST_F(Bodies, KinematicTurnedDynamicFallsAndLands)
+{
+	Ground();
+	GameObject& hero = Box("Hero", {0, 3, 0}, {1, 1, 1});
+	Rigidbody& rb = Body(hero, true, false);
+	Steps(20);
+	EXPECT_EQ(hero.transform().Position().y, 3.0f) << "a kinematic body does not fall";
+
+	// Moved by its transform while kinematic, then handed over to the physics step.
+	hero.transform().SetPosition({1, 4, 0});
+	Steps(1);
+	rb.SetKinematic(false);
+	rb.useGravity = true;
+	EXPECT_EQ(rb.Velocity(), Vec3(0.0f)) << "starts at rest";
+	Steps(5);
+	EXPECT_LT(hero.transform().Position().y, 4.0f);
+	Steps(150);
+	EXPECT_NEAR(hero.transform().Position().y, 0.5f, 0.02f);
+	EXPECT_NEAR(hero.transform().Position().x, 1.0f, 0.02f);
+
+	// And back: kinematic again, it stays where it is put.
+	rb.SetKinematic(true);
+	hero.transform().SetPosition({1, 2, 0});
+	Steps(10);
+	EXPECT_EQ(hero.transform().Position().y, 2.0f);
+}
+
+TEST_F(Bodies, VelocityRespectsLocksAndWakesSleepers)
+{
+	Ground();
+	GameObject& cube = Box("Cube", {0, 0.5f, 0}, {1, 1, 1});
+	Rigidbody& rb = Body(cube);
+	rb.freezePositionX = true;
+	Steps(200); // long enough to fall asleep
+	rb.SetVelocity({3, 0, 2});
+	EXPECT_EQ(rb.Velocity().x, 0.0f);
+	EXPECT_EQ(rb.Velocity().z, 2.0f);
+	Steps(5);
+	EXPECT_EQ(cube.transform().Position().x, 0.0f);
+	EXPECT_GT(cube.transform().Position().z, 0.1f) << "a sleeping body must wake on a velocity change";
+}
+
+TEST_F(Bodies, GravitySwitchesAndWorldGravity)
+{
+	GameObject& floating = Box("Floating", {0, 10, 0}, {1, 1, 1});
+	Body(floating, false, false);
+	GameObject& falling = Box("Falling", {5, 10, 0}, {1, 1, 1});
+	Body(falling);
+	Steps(10);
+	EXPECT_EQ(floating.transform().Position().y, 10.0f);
+	EXPECT_LT(falling.transform().Position().y, 10.0f);
+
+	physics().SetGravity({0, 9.81f, 0});
+	EXPECT_EQ(physics().Gravity(), Vec3(0, 9.81f, 0));
+	Steps(60);
+	EXPECT_GT(falling.GetComponent<Rigidbody>()->Velocity().y, 0.0f);
+	EXPECT_EQ(floating.transform().Position().y, 10.0f);
+}
+
+TEST_F(Bodies, MovedTransformTeleportsADynamicBody)
+{
+	Ground();
+	GameObject& cube = Box("Cube", {0, 0.5f, 0}, {1, 1, 1});
+	Rigidbody& rb = Body(cube);
+	Steps(10);
+	cube.transform().SetPosition({5, 0.5f, 5});
+	Steps(10);
+	EXPECT_NEAR(cube.transform().Position().x, 5.0f, 1e-3f);
+	EXPECT_NEAR(cube.transform().Position().y, 0.5f, 0.02f);
+	rb.MovePosition({-5, 3, 0});
+	Steps(1);
+	EXPECT_NEAR(cube.transform().Position().x, -5.0f, 1e-3f);
+	EXPECT_LT(cube.transform().Position().y, 3.0f) << "falls from where it was moved";
+	EXPECT_GT(cube.transform().Position().y, 2.9f);
+}
+
+TEST_F(Bodies, RemovedGroundLetsRestingBodiesFall)
+{
+	GameObject& ground = Ground();
+	GameObject& cube = Box("Cube", {0, 0.5f, 0}, {1, 1, 1});
+	Body(cube);
+	Steps(200); // asleep on the slab
+	ground.GetComponent<BoxCollider>()->SetEnabled(false);
+	Steps(20);
+	EXPECT_LT(cube.transform().Position().y, 0.0f);
+}
+
+TEST_F(Bodies, ChildColliderShapesTheBody)
+{
+	// The box sits on a child object; the body must still stand on the ground.
+	Ground();
+	GameObject& crate = world->scene().CreateObject("Crate");
+	crate.transform().SetPosition({0, 2, 0});
+	Body(crate);
+	GameObject& shape = Box("Shape", {0, 2, 0}, {1, 1, 1});
+	shape.SetParent(&crate);
+	Steps(100);
+	EXPECT_NEAR(crate.transform().Position().y, 0.5f, 0.02f);
+	EXPECT_NEAR(shape.transform().Position().y, 0.5f, 0.02f);
+}
+
+} // namespace
+} // namespace lineup::testing

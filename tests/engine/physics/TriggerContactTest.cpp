@@ -1,0 +1,207 @@
+// Trigger contacts: when they begin and last, their order, what ends them, and which pairs meet.
+#include "PhysicsFixture.h"
+
+#include "engine/physics/SphereCollider.h"
+
+namespace lineup::testing {
+namespace {
+
+using TriggerContacts = PhysicsScene;
+
+/// Moves its object to `target` in the FixedUpdate of step `atStep`.
+class MoveAt : public Component
+{
+public:
+	int64_t atStep = 0;
+	Vec3 target{0.0f};
+	bool useBody = false;
+	void FixedUpdate() override
+	{
+		if (world().StepCount() != atStep)
+			return;
+		if (useBody)
+			gameObject().GetComponent<Rigidbody>()->MovePosition(target);
+		else
+			transform().SetPosition(target);
+	}
+};
+
+TEST_F(TriggerContacts, BeginOnceThenStayEveryStepAfterFixedUpdate)
+{
+	std::vector<std::string> journal;
+	Ground();
+	GameObject& hero = Box("Hero", {0, 5, 0}, {1, 1, 1}, kHeroLayer, true);
+	Body(hero, true);
+	auto& rec = hero.AddComponent<ContactRecorder>();
+	rec.journal = &journal;
+	auto& move = hero.AddComponent<MoveAt>();
+	move.atStep = 2;
+	move.target = {0, 0.4f, 0};
+	move.useBody = true;
+
+	Steps(6);
+	// The kinematic trigger moved onto the static slab in step 2's FixedUpdate touches it in step 2.
+	const std::vector<std::string> expected = {
+		"Hero fixed 0", "Hero fixed 1", "Hero fixed 2", "Hero enter 2", "Hero fixed 3", "Hero stay 3",
+		"Hero fixed 4", "Hero stay 4", "Hero fixed 5", "Hero stay 5",
+	};
+	EXPECT_EQ(journal, expected);
+	ASSERT_FALSE(rec.events.empty());
+	EXPECT_EQ(rec.events.front().other->gameObject().Name(), "Ground");
+	EXPECT_NEAR(hero.transform().Position().y, 0.4f, 1e-6f);
+}
+
+TEST_F(TriggerContacts, ContactEndsWhenTheOverlapEnds)
+{
+	Ground();
+	GameObject& t = Box("Trigger", {0, 0.4f, 0}, {1, 1, 1}, 0, true);
+	auto& rec = t.AddComponent<ContactRecorder>();
+	auto& move = t.AddComponent<MoveAt>();
+	move.atStep = 3;
+	move.target = {0, 0.51f, 0}; // 1 cm above the slab
+	Steps(8);
+	ASSERT_EQ(rec.events.size(), 3u);
+	EXPECT_EQ(rec.events.back().step, 2);
+	// Overlapping again begins a new contact.
+	t.transform().SetPosition({0, 0.49f, 0});
+	rec.events.clear();
+	Steps(1);
+	ASSERT_EQ(rec.events.size(), 1u);
+	EXPECT_TRUE(rec.events[0].enter);
+}
+
+TEST_F(TriggerContacts, DynamicBodyContactBeginsInTheStepThatMovesItIn)
+{
+	// No gravity, constant velocity: the overlap starts in a known step. The trigger's left face is at
+	// x = -0.5; the sphere's leading point is 0.25 ahead of its centre.
+	Box("Gate", {0, 0, 0}, {1, 1, 1}, 0, true);
+	GameObject& ball = world->scene().CreateObject("Ball");
+	ball.transform().SetPosition({-3.0f, 0, 0});
+	ball.AddComponent<SphereCollider>().radius = 0.25f;
+	Rigidbody& rb = Body(ball, false, false);
+	rb.SetVelocity({5, 0, 0});
+	auto& rec = ball.AddComponent<ContactRecorder>();
+	float xAtEnter = 0.0f;
+	struct Probe : Component
+	{
+		float* out = nullptr;
+		void OnTriggerEnter(Collider&) override { *out = transform().Position().x; }
+	};
+	ball.AddComponent<Probe>().out = &xAtEnter;
+
+	Steps(40);
+	ASSERT_FALSE(rec.events.empty());
+	ASSERT_TRUE(rec.events.front().enter);
+	const float step = 5.0f * project.fixedStep;
+	EXPECT_GE(xAtEnter + 0.25f, -0.5f) << "entered before touching";
+	EXPECT_LT(xAtEnter - step + 0.25f, -0.5f) << "entered a step late";
+}
+
+TEST_F(TriggerContacts, OrderedByColliderCreation)
+{
+	Ground();
+	std::vector<GameObject*> triggers;
+	for (int i = 0; i < 4; ++i)
+		triggers.push_back(&Box("T" + std::to_string(i), {float(i) - 1.5f, 0.3f, 0}, {0.9f, 1, 0.9f}, 0, true));
+	Steps(1);
+	const auto& contacts = physics().Contacts();
+	ASSERT_EQ(contacts.size(), 4u);
+	for (size_t i = 0; i < contacts.size(); ++i)
+	{
+		// The slab was created first, so it is `a` of every pair; the triggers follow in creation order.
+		EXPECT_EQ(contacts[i].a->gameObject().Name(), "Ground");
+		EXPECT_EQ(&contacts[i].b->gameObject(), triggers[i]);
+		EXPECT_TRUE(contacts[i].began);
+	}
+}
+
+TEST_F(TriggerContacts, SwitchedOffEndsSilentlyAndSwitchedOnBeginsAgain)
+{
+	enum class How
+	{
+		DisableCollider,
+		DeactivateObject,
+	};
+	for (How how : {How::DisableCollider, How::DeactivateObject})
+	{
+		SCOPED_TRACE(how == How::DisableCollider ? "collider" : "object");
+		Restart();
+		GameObject& ground = Ground();
+		auto& groundRec = ground.AddComponent<ContactRecorder>();
+		GameObject& t = Box("Trigger", {0, 0.3f, 0}, {1, 1, 1}, 0, true);
+		auto& rec = t.AddComponent<ContactRecorder>();
+		auto set = [&](bool on) {
+			if (how == How::DisableCollider)
+				t.GetComponent<BoxCollider>()->SetEnabled(on);
+			else
+				t.SetActive(on);
+		};
+
+		Steps(3); // enter 0, stay 1, stay 2
+		set(false);
+		Steps(2); // nothing, and no exit callback of any kind
+		set(true);
+		Steps(2); // enter 5, stay 6
+
+		const std::vector<std::pair<int64_t, bool>> expected = {{0, true}, {1, false}, {2, false}, {5, true}, {6, false}};
+		for (ContactRecorder* r : {&rec, &groundRec})
+		{
+			std::vector<std::pair<int64_t, bool>> got;
+			for (const auto& e : r->events)
+				got.push_back({e.step, e.enter});
+			EXPECT_EQ(got, expected);
+		}
+	}
+}
+
+TEST_F(TriggerContacts, DestroyedObjectEndsItsContacts)
+{
+	GameObject& ground = Ground();
+	auto& groundRec = ground.AddComponent<ContactRecorder>();
+	GameObject& t = Box("Trigger", {0, 0.3f, 0}, {1, 1, 1}, 0, true);
+	Steps(2);
+	world->scene().Destroy(t);
+	Steps(3);
+	ASSERT_EQ(groundRec.events.size(), 2u);
+	EXPECT_TRUE(physics().Contacts().empty());
+}
+
+TEST_F(TriggerContacts, OnlyPairsWithATriggerOnLayersThatMeet)
+{
+	// Hero meets Ground but not People.
+	project.collides[kHeroLayer] &= ~(1u << kPeopleLayer);
+	project.collides[kPeopleLayer] &= ~(1u << kHeroLayer);
+	Restart();
+	Ground();
+	GameObject& hero = Box("Hero", {0, 0.3f, 0}, {1, 1, 1}, kHeroLayer, true);
+	auto& heroRec = hero.AddComponent<ContactRecorder>();
+	Box("Person", {0.5f, 0.3f, 0}, {1, 1, 1}, kPeopleLayer, true);
+	Box("Crate", {0, 0.3f, 3}, {1, 1, 1}, 0, false); // solid on solid ground: no contact
+	Steps(1);
+	ASSERT_EQ(heroRec.events.size(), 1u);
+	EXPECT_EQ(heroRec.events[0].other->gameObject().Name(), "Ground");
+	// Ground-Hero and Ground-Person.
+	EXPECT_EQ(physics().Contacts().size(), 2u);
+}
+
+TEST_F(TriggerContacts, BodyCollidersReportTheChildThatTouches)
+{
+	// A dynamic body made of two boxes (one on a child object); the trigger touches only the child's.
+	GameObject& body = Box("Body", {0, 0, 0}, {1, 1, 1});
+	Body(body, false, false);
+	GameObject& arm = world->scene().CreateObject("Arm", &body);
+	arm.transform().SetLocalPosition({3, 0, 0});
+	arm.AddComponent<BoxCollider>();
+	GameObject& t = Box("Trigger", {3.8f, 0, 0}, {1, 1, 1}, 0, true);
+	auto& rec = t.AddComponent<ContactRecorder>();
+	auto& bodyRec = body.AddComponent<ContactRecorder>();
+	Steps(2);
+	ASSERT_EQ(rec.events.size(), 2u);
+	EXPECT_EQ(&rec.events[0].other->gameObject(), &arm);
+	EXPECT_EQ(rec.events[0].other->AttachedBodyObject(), &body);
+	// The body's object hears the contacts of its colliders.
+	EXPECT_EQ(bodyRec.events.size(), 2u);
+}
+
+} // namespace
+} // namespace lineup::testing
