@@ -22,17 +22,24 @@ public:
 	virtual void Report(const AnalyticsReport& report) = 0;
 };
 
-/// Appends one JSON line per report to a file; a write failure is reported once and play goes on.
+/// Appends one JSON line per report to a file (its folder is created if needed):
+///   {"name":"game_started","level":"3"}
+///   {"name":"game_finished","level":"4","won":true,"score":1.0}
+/// A write failure is reported once through onWarning and play goes on.
 class FileAnalyticsSink : public AnalyticsSink
 {
 public:
 	explicit FileAnalyticsSink(std::filesystem::path file) : mFile(std::move(file)) {}
 	void Report(const AnalyticsReport& report) override;
 	const std::string& LastError() const { return mLastError; }
+	const std::filesystem::path& File() const { return mFile; }
+
+	std::function<void(const std::string& message)> onWarning;
 
 private:
 	std::filesystem::path mFile;
 	std::string mLastError;
+	bool mReported = false;
 };
 
 /// Keeps the reports (tests).
@@ -43,9 +50,11 @@ public:
 	std::vector<AnalyticsReport> reports;
 };
 
+/// What the game calls. Each report goes to the sink (if any), then to onReport.
 class Analytics
 {
 public:
+	/// `sink` may be null (reports go nowhere); it must outlive its use here.
 	void SetSink(AnalyticsSink* sink) { mSink = sink; }
 	void GameStarted(const std::string& level);
 	void GameFinished(bool won, float score, const std::string& level);

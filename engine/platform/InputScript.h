@@ -1,8 +1,12 @@
 #pragma once
-// Scripted input: one event per line, "TIME go|down X Y|move X Y|up X Y"; '#' starts a comment.
+// Scripted input, one event per line:
+//   TIME go | TIME down X Y | TIME move X Y | TIME up X Y
+// TIME: real seconds from the start (finite, >= 0), delivered in frame round(TIME × 60); X, Y: pointer
+// position in pixels. '#' starts a comment (also after an event); blank lines are ignored.
 #include "engine/core/Math.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +30,15 @@ struct InputEvent
 
 struct InputScriptError
 {
-	int line = 0;
-	std::string message;
+	int line = 0;         ///< 1-based
+	std::string message;  ///< "line 3: expected 'down X Y'"
 };
 
+/// Frames per real second of scripted time.
+constexpr int kInputScriptFrameRate = 60;
+
 /// Parses a script; events come back sorted by frame, stable for equal frames. On the first bad line,
-/// nothing is returned and `error` names the line.
+/// nothing is returned and `error` names the line and what is wrong.
 std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, InputScriptError& error);
 
 class Input;
@@ -40,8 +47,9 @@ class InputScriptPlayer
 {
 public:
 	explicit InputScriptPlayer(std::vector<InputEvent> events) : mEvents(std::move(events)) {}
-	/// Feeds every event of `frame` into `input` (after its BeginFrame).
-	void Feed(int frame, Input& input);
+	/// Feeds every event due by `frame` (frames passed over included) into `input`, which has had its
+	/// BeginFrame; returns the events fed, valid until the next call.
+	std::span<const InputEvent> Feed(int64_t frame, Input& input);
 	bool Done() const { return mNext >= mEvents.size(); }
 
 private:
