@@ -548,7 +548,11 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 					continue;
 				if (a->mPhysicsSerial > b->mPhysicsSerial)
 					std::swap(a, b);
-				found.push_back({{a->mPhysicsSerial, b->mPhysicsSerial}, a, b});
+				const PairKey key{a->mPhysicsSerial, b->mPhysicsSerial};
+				// A manifold holds up to four points of one pair.
+				if (!found.empty() && found.back().key == key)
+					continue;
+				found.push_back({key, a, b});
 			}
 		}
 	}
