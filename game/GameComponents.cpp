@@ -7,6 +7,7 @@ void RegisterGameComponents(ComponentRegistry& registry)
 {
 	RegisterLevelComponents(registry);
 	RegisterPresentationComponents(registry);
+	RegisterHeroComponents(registry);
 }
 
 } // namespace lineup

@@ -9,5 +9,6 @@ void RegisterGameComponents(ComponentRegistry& registry);
 // One per game subsystem folder (game/<folder>/Register<Folder>.cpp).
 void RegisterLevelComponents(ComponentRegistry& registry);
 void RegisterPresentationComponents(ComponentRegistry& registry);
+void RegisterHeroComponents(ComponentRegistry& registry);
 
 } // namespace lineup

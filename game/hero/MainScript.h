@@ -293,6 +293,8 @@ private:
 	// Physics-step pieces, in the order of the step.
 	void WinRun(float dt);
 	void FightExchange(float dt);
+	/// Expiry of `failCanvasTimer`: the fail screen, then restarts blocked for `loseBlockTime`.
+	void ShowFailScreen();
 	void SteerCrowd();
 	void SlowMotion();
 	void MeasureGroundDistance(float dt);
@@ -305,10 +307,6 @@ private:
 	void Launch(bool crowdAttack);
 	/// The rules applied to the other object of a trigger contact.
 	void ApplyContactRules(GameObject& other);
-	void Recruit(GameObject& person);
-	/// The hero dies where it stands (no fail countdown).
-	void DeathSteps();
-	void DestroyRealHumans();
 	/// The boss, looked up again by its tag while `enemyObject` is empty; may be null.
 	GameObject* Boss();
 	/// Writes the player object's and the body's position.

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/media/Slider.h"
 #include "engine/media/Text.h"
+#include "engine/nav/NavWorld.h"
 #include "game/common/Heading.h"
 #include "game/common/Tags.h"
 #include "game/hero/MainScript.h"
@@ -99,6 +100,8 @@ void LevelScript::CreateLevel()
 		return;
 	GameObject& instance = scene().Instantiate(*level.tmpl, Vec3(0.0f), kIdentityQuat);
 	levelObject = ObjectRef(instance);
+	// A level without walkable boxes simply has no mesh; its agents wait (see NavWorld::BuildError).
+	(void)world().nav().Build(instance);
 	world().Emit("level", {{"level", currentLevel}, {"template", level.tmpl->Name()}});
 }
 

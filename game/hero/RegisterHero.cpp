@@ -1,0 +1,11 @@
+#include "engine/content/ComponentRegistry.h"
+#include "game/hero/MainScript.h"
+
+namespace lineup {
+
+void RegisterHeroComponents(ComponentRegistry& registry)
+{
+	registry.Register<MainScript>("MainScript");
+}
+
+} // namespace lineup
