@@ -31,6 +31,7 @@ const char* FieldKindName(FieldKind kind)
 	case FieldKind::FloatList: return "an array of numbers";
 	case FieldKind::Vec3List: return "an array of [x, y, z]";
 	case FieldKind::StringList: return "an array of strings";
+	case FieldKind::ColorList: return "an array of colours";
 	}
 	return "?";
 }
@@ -108,6 +109,7 @@ void CopyTuningFields(Component& from, Component& to, const ObjectRemap* remap)
 		case FieldKind::FloatList: As<std::vector<float>>(d) = As<std::vector<float>>(s); break;
 		case FieldKind::Vec3List: As<std::vector<Vec3>>(d) = As<std::vector<Vec3>>(s); break;
 		case FieldKind::StringList: As<std::vector<std::string>>(d) = As<std::vector<std::string>>(s); break;
+		case FieldKind::ColorList: As<std::vector<Vec4>>(d) = As<std::vector<Vec4>>(s); break;
 		}
 	}
 }
@@ -178,6 +180,13 @@ nlohmann::json FieldToJson(const FieldInfo& f)
 		return a;
 	}
 	case FieldKind::StringList: return As<std::vector<std::string>>(f);
+	case FieldKind::ColorList:
+	{
+		nlohmann::json a = nlohmann::json::array();
+		for (const auto& c : As<std::vector<Vec4>>(f))
+			a.push_back({c.r, c.g, c.b, c.a});
+		return a;
+	}
 	}
 	return nullptr;
 }

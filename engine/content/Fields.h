@@ -41,6 +41,7 @@ enum class FieldKind
 	FloatList,
 	Vec3List,
 	StringList,
+	ColorList,    ///< std::vector<Color>
 };
 
 const char* FieldKindName(FieldKind kind);
@@ -71,6 +72,7 @@ template <> struct FieldKindOf<std::vector<int>> { static constexpr FieldKind va
 template <> struct FieldKindOf<std::vector<float>> { static constexpr FieldKind value = FieldKind::FloatList; };
 template <> struct FieldKindOf<std::vector<Vec3>> { static constexpr FieldKind value = FieldKind::Vec3List; };
 template <> struct FieldKindOf<std::vector<std::string>> { static constexpr FieldKind value = FieldKind::StringList; };
+template <> struct FieldKindOf<std::vector<Vec4>> { static constexpr FieldKind value = FieldKind::ColorList; };
 
 /// Collects a component's fields. In Component::Reflect:
 ///   f("heroSpeed", heroSpeed);        // tuning field, set from templates

@@ -602,6 +602,21 @@ private:
 			*static_cast<std::vector<std::string>*>(f.ptr) = std::move(out);
 			return;
 		}
+		case FieldKind::ColorList:
+		{
+			if (!j.is_array())
+				return bad();
+			std::vector<Vec4> out;
+			for (const auto& v : j)
+			{
+				Vec4 c;
+				if (!ReadColor(v, c))
+					return bad();
+				out.push_back(c);
+			}
+			*static_cast<std::vector<Vec4>*>(f.ptr) = std::move(out);
+			return;
+		}
 		}
 	}
 
