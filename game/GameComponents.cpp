@@ -8,6 +8,7 @@ void RegisterGameComponents(ComponentRegistry& registry)
 	RegisterLevelComponents(registry);
 	RegisterPresentationComponents(registry);
 	RegisterHeroComponents(registry);
+	RegisterCrowdComponents(registry);
 }
 
 } // namespace lineup

@@ -10,5 +10,6 @@ void RegisterGameComponents(ComponentRegistry& registry);
 void RegisterLevelComponents(ComponentRegistry& registry);
 void RegisterPresentationComponents(ComponentRegistry& registry);
 void RegisterHeroComponents(ComponentRegistry& registry);
+void RegisterCrowdComponents(ComponentRegistry& registry);
 
 } // namespace lineup
