@@ -1,4 +1,5 @@
 #include "engine/content/ComponentRegistry.h"
+#include "game/crowd/EnemyScript.h"
 #include "game/crowd/NewHumanScript.h"
 
 namespace lineup {
@@ -6,6 +7,7 @@ namespace lineup {
 void RegisterCrowdComponents(ComponentRegistry& registry)
 {
 	registry.Register<NewHumanScript>("NewHumanScript");
+	registry.Register<EnemyScript>("EnemyScript");
 }
 
 } // namespace lineup
