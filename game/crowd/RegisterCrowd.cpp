@@ -1,5 +1,8 @@
 #include "engine/content/ComponentRegistry.h"
+#include "game/crowd/CoinScript.h"
+#include "game/crowd/CrowdScript.h"
 #include "game/crowd/EnemyScript.h"
+#include "game/crowd/LoseColliderScript.h"
 #include "game/crowd/NewHumanScript.h"
 
 namespace lineup {
@@ -8,6 +11,9 @@ void RegisterCrowdComponents(ComponentRegistry& registry)
 {
 	registry.Register<NewHumanScript>("NewHumanScript");
 	registry.Register<EnemyScript>("EnemyScript");
+	registry.Register<CrowdScript>("CrowdScript");
+	registry.Register<LoseColliderScript>("LoseColliderScript");
+	registry.Register<CoinScript>("CoinScript");
 }
 
 } // namespace lineup
