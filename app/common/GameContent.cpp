@@ -1,0 +1,20 @@
+#include "app/common/GameContent.h"
+
+#include "game/GameComponents.h"
+
+namespace lineup {
+
+std::unique_ptr<GameContent> GameContent::Load(const std::filesystem::path& dir, LoadErrors& errors)
+{
+	std::optional<ProjectSettings> project = ProjectSettings::Load(dir / "project.json", errors);
+	if (!project)
+		return nullptr;
+	std::unique_ptr<GameContent> content(new GameContent(*project));
+	RegisterEngineComponents(content->mRegistry);
+	RegisterGameComponents(content->mRegistry);
+	content->mLibrary = std::make_unique<TemplateLibrary>(content->mRegistry, content->mProject, dir);
+	content->mLibrary->LoadAll(errors);
+	return content;
+}
+
+} // namespace lineup

@@ -1,0 +1,150 @@
+#include "app/common/HeadlessOptions.h"
+
+#include "engine/platform/Prefs.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace lineup {
+
+namespace {
+
+// Longest run accepted, real seconds (about eleven days of frames).
+constexpr double kMaxSeconds = 1.0e6;
+
+template <class T>
+bool ParseWhole(std::string_view text, T& out)
+{
+	if (text.empty())
+		return false;
+	const char* end = text.data() + text.size();
+	auto [p, ec] = std::from_chars(text.data(), end, out);
+	return ec == std::errc() && p == end;
+}
+
+} // namespace
+
+const char* HeadlessUsage()
+{
+	return "Usage: lineup-headless [options]\n"
+		   "Plays the main scene with no window at a fixed frame time of 1/60 s.\n"
+		   "\n"
+		   "  --content DIR     content folder (default: the build's content folder)\n"
+		   "  --data-dir DIR    folder of prefs.txt and analytics.jsonl (default: the user data folder,\n"
+		   "                    $XDG_DATA_HOME/lineup or ~/.local/share/lineup)\n"
+		   "  --seed N          random seed, 0..4294967295 (default 1)\n"
+		   "  --input FILE      scripted input: lines 'TIME go', 'TIME down X Y', 'TIME move X Y',\n"
+		   "                    'TIME up X Y' (TIME in seconds from the start)\n"
+		   "  --seconds S       real seconds to run (default 60)\n"
+		   "  --pref KEY=VALUE  store an integer preference before the start (repeatable)\n"
+		   "  --trace           print the trace as JSON lines on stdout\n"
+		   "  --help            this text\n"
+		   "\n"
+		   "Without --trace only the final 'end' line is printed. Exit status: 0 after the run,\n"
+		   "1 when the content has errors, 2 for a bad argument or input script.\n"
+		   "See docs/headless.md.\n";
+}
+
+std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>& args, std::string& error)
+{
+	HeadlessOptions o;
+	for (size_t i = 0; i < args.size(); ++i)
+	{
+		std::string name = args[i];
+		std::optional<std::string> inlineValue;
+		if (name.starts_with("--"))
+			if (const size_t eq = name.find('='); eq != std::string::npos)
+			{
+				inlineValue = name.substr(eq + 1);
+				name.resize(eq);
+			}
+
+		auto flag = [&]() {
+			if (inlineValue)
+			{
+				error = name + " takes no value";
+				return false;
+			}
+			return true;
+		};
+		std::string value;
+		auto takeValue = [&]() {
+			if (inlineValue)
+				value = *inlineValue;
+			else if (i + 1 < args.size())
+				value = args[++i];
+			else
+			{
+				error = name + " needs a value";
+				return false;
+			}
+			return true;
+		};
+		auto bad = [&](const std::string& what) {
+			error = name + ": " + what + ", got '" + value + "'";
+			return std::nullopt;
+		};
+
+		if (name == "--help" || name == "-h")
+		{
+			if (!flag())
+				return std::nullopt;
+			o.help = true;
+		}
+		else if (name == "--trace")
+		{
+			if (!flag())
+				return std::nullopt;
+			o.trace = true;
+		}
+		else if (name == "--content" || name == "--data-dir" || name == "--input")
+		{
+			if (!takeValue())
+				return std::nullopt;
+			if (value.empty())
+				return bad("expected a path");
+			(name == "--content" ? o.contentDir : name == "--data-dir" ? o.dataDir : o.inputFile) = value;
+		}
+		else if (name == "--seed")
+		{
+			if (!takeValue())
+				return std::nullopt;
+			if (!ParseWhole(value, o.seed))
+				return bad("expected a whole number from 0 to 4294967295");
+		}
+		else if (name == "--seconds")
+		{
+			if (!takeValue())
+				return std::nullopt;
+			double s = 0.0;
+			if (!ParseWhole(value, s) || !std::isfinite(s) || s < 0.0 || s > kMaxSeconds)
+				return bad("expected a number of seconds from 0 to 1000000");
+			o.seconds = s;
+		}
+		else if (name == "--pref")
+		{
+			if (!takeValue())
+				return std::nullopt;
+			const size_t eq = value.find('=');
+			int v = 0;
+			if (eq == std::string::npos || !Prefs::IsValidKey(std::string_view(value).substr(0, eq))
+				|| !ParseWhole(std::string_view(value).substr(eq + 1), v))
+				return bad("expected KEY=VALUE with a key of letters, digits, '_', '-', '.' and a 32-bit integer value");
+			o.prefs.emplace_back(value.substr(0, eq), v);
+		}
+		else if (name.starts_with("-"))
+		{
+			error = "unknown option '" + args[i] + "'";
+			return std::nullopt;
+		}
+		else
+		{
+			error = "unexpected argument '" + args[i] + "'";
+			return std::nullopt;
+		}
+	}
+	return o;
+}
+
+} // namespace lineup

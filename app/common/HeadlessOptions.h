@@ -1,0 +1,32 @@
+#pragma once
+// Command line of lineup-headless.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lineup {
+
+struct HeadlessOptions
+{
+	std::filesystem::path contentDir;              ///< empty: the build's content folder
+	std::filesystem::path dataDir;                 ///< empty: the user's data folder
+	uint32_t seed = 1;
+	std::filesystem::path inputFile;               ///< empty: no input
+	double seconds = 60.0;                         ///< real seconds to run, >= 0
+	std::vector<std::pair<std::string, int>> prefs; ///< --pref KEY=VALUE, in the order given
+	bool trace = false;
+	bool help = false;
+};
+
+/// Parses the arguments after the program name. Options take their value as the next argument or
+/// after '=' (--seed=3). On a bad argument, returns nothing and `error` names the argument and what
+/// is wrong.
+std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>& args, std::string& error);
+
+/// The --help text.
+const char* HeadlessUsage();
+
+} // namespace lineup

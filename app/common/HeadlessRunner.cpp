@@ -1,0 +1,140 @@
+#include "app/common/HeadlessRunner.h"
+
+#include "app/common/AppPaths.h"
+#include "app/common/CanvasWatcher.h"
+#include "app/common/GameContent.h"
+#include "app/common/HeadlessOptions.h"
+#include "app/common/HeroWatcher.h"
+#include "app/common/StreamTrace.h"
+#include "engine/core/World.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/InputScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+namespace lineup {
+
+namespace {
+
+constexpr const char* kTool = "lineup-headless";
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+std::optional<std::string> ReadText(const std::filesystem::path& file)
+{
+	std::ifstream in(file, std::ios::binary);
+	if (!in)
+		return std::nullopt;
+	std::ostringstream text;
+	text << in.rdbuf();
+	if (in.bad())
+		return std::nullopt;
+	return text.str();
+}
+
+int Usage(std::ostream& err, const std::string& message)
+{
+	err << kTool << ": " << message << "\n(try " << kTool << " --help)\n";
+	return kExitUsage;
+}
+
+} // namespace
+
+int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+	std::string error;
+	const std::optional<HeadlessOptions> options = ParseHeadlessArgs(args, error);
+	if (!options)
+		return Usage(err, error);
+	if (options->help)
+	{
+		out << HeadlessUsage();
+		return kExitOk;
+	}
+
+	const std::filesystem::path contentDir = options->contentDir.empty() ? DefaultContentDir() : options->contentDir;
+	if (!std::filesystem::is_directory(contentDir))
+		return Usage(err, options->contentDir.empty() ? "the content folder " + contentDir.string() + " is missing; give one with --content DIR"
+													 : "--content: no folder '" + contentDir.string() + "'");
+
+	std::optional<InputScriptPlayer> player;
+	if (!options->inputFile.empty())
+	{
+		const std::optional<std::string> text = ReadText(options->inputFile);
+		if (!text)
+			return Usage(err, "--input: cannot read '" + options->inputFile.string() + "'");
+		InputScriptError scriptError;
+		auto events = ParseInputScript(*text, scriptError);
+		if (!events)
+			return Usage(err, "--input " + options->inputFile.string() + ": " + scriptError.message);
+		player.emplace(std::move(*events));
+	}
+
+	LoadErrors errors;
+	std::unique_ptr<GameContent> content = GameContent::Load(contentDir, errors);
+	const Template* mainScene = nullptr;
+	if (content != nullptr && errors.Empty())
+		mainScene = content->Library().Load(content->Project().mainScene, errors);
+	if (mainScene == nullptr || !errors.Empty())
+	{
+		for (const LoadError& e : errors.List())
+			err << e.ToString() << '\n';
+		err << kTool << ": " << errors.Count() << (errors.Count() == 1 ? " error" : " errors") << " in " << contentDir.string()
+			<< "; not started\n";
+		return kExitContentErrors;
+	}
+
+	// The sinks outlive the world, which may still report while its objects are destroyed.
+	std::unique_ptr<StreamTrace> trace = options->trace ? std::make_unique<StreamTrace>(out) : nullptr;
+	int64_t frame = 0;
+	auto warn = [&](const std::string& message) {
+		err << kTool << ": warning: " << message << '\n';
+		if (trace != nullptr)
+			trace->Emit({{"frame", frame}, {"ev", "warning"}, {"text", message}});
+	};
+	const std::filesystem::path dataDir = options->dataDir.empty() ? DefaultDataDir() : options->dataDir;
+	FileAnalyticsSink analytics(dataDir / "analytics.jsonl");
+	analytics.onWarning = warn;
+
+	World world(content->Project(), options->seed);
+	world.SetTemplates(&content->Library());
+	world.prefs().onWarning = warn;
+	world.prefs().Open(dataDir / "prefs.txt", nullptr);
+	for (const auto& [key, value] : options->prefs)
+		world.prefs().SetInt(key, value);
+	world.analytics().SetSink(&analytics);
+	world.SetTrace(trace.get());
+
+	world.scene().Instantiate(*mainScene, Vec3(0.0f), kIdentityQuat);
+	HeroWatcher hero;
+	CanvasWatcher canvas;
+	canvas.Attach(world);
+
+	const int64_t frames = std::llround(options->seconds * 60.0);
+	for (frame = 0; frame < frames; ++frame)
+	{
+		world.input().BeginFrame();
+		if (player)
+			for (const InputEvent& e : player->Feed(frame, world.input()))
+				if (e.kind == InputEvent::Kind::Go && trace != nullptr)
+					trace->Emit({{"frame", frame}, {"ev", "go"}});
+		world.Frame(kFrameTime);
+		canvas.Attach(world);
+		if (trace != nullptr)
+			hero.AfterFrame(world.scene(), frame, *trace);
+	}
+
+	const nlohmann::json end{{"frame", frames}, {"ev", "end"}, {"hero", HeroWatcher::Dump(HeroWatcher::FindHero(world.scene()))}};
+	if (trace != nullptr)
+		trace->Emit(end);
+	else
+		out << end.dump() << '\n';
+	out.flush();
+	world.SetTrace(nullptr);
+	return kExitOk;
+}
+
+} // namespace lineup

@@ -1,0 +1,202 @@
+// lineup-headless run in-process: its arguments, its trace, its data folder, refusing bad content,
+// and a deterministic run of the project's own content.
+#include "app/common/HeadlessOptions.h"
+#include "app/common/HeadlessRunner.h"
+#include "engine/platform/Prefs.h"
+
+#include "app/common/AppTestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace lineup {
+namespace {
+
+using nlohmann::json;
+
+class HeadlessRunnerTest : public testing::Test
+{
+protected:
+	HeadlessRunnerTest() { test::WriteTinyContent(folder); }
+
+	/// Runs with the tiny content and the test's data folder, plus `args`.
+	test::ToolRun Run(std::vector<std::string> args, bool tinyContent = true)
+	{
+		std::vector<std::string> all{"--data-dir", (folder / "data").string()};
+		if (tinyContent)
+			all.insert(all.end(), {"--content", (folder / "content").string()});
+		all.insert(all.end(), args.begin(), args.end());
+		return test::RunTool(RunHeadless, all);
+	}
+
+	static std::vector<json> Events(const test::ToolRun& run)
+	{
+		std::vector<json> events;
+		for (const std::string& line : run.Lines())
+		{
+			json e = json::parse(line, nullptr, false);
+			EXPECT_TRUE(e.is_object() && e.contains("frame") && e["frame"].is_number_integer() && e.contains("ev") && e["ev"].is_string())
+				<< "not a trace event: " << line;
+			events.push_back(e);
+		}
+		return events;
+	}
+
+	static std::vector<json> Of(const std::vector<json>& events, const char* ev)
+	{
+		std::vector<json> out;
+		for (const json& e : events)
+			if (e.value("ev", "") == ev)
+				out.push_back(e);
+		return out;
+	}
+
+	test::TempFolder folder;
+};
+
+TEST(HeadlessOptions, ReadsEveryOptionInBothForms)
+{
+	std::string error;
+	const auto o = ParseHeadlessArgs({"--content", "c", "--data-dir=d", "--seed=4294967295", "--input", "in.txt", "--seconds", "2.5",
+										 "--pref", "CurrentLevelQRT=3", "--pref=RubiesQRT=-2", "--trace"},
+		error);
+	ASSERT_TRUE(o.has_value()) << error;
+	EXPECT_EQ(o->contentDir, "c");
+	EXPECT_EQ(o->dataDir, "d");
+	EXPECT_EQ(o->seed, 4294967295u);
+	EXPECT_EQ(o->inputFile, "in.txt");
+	EXPECT_EQ(o->seconds, 2.5);
+	EXPECT_EQ(o->prefs, (std::vector<std::pair<std::string, int>>{{"CurrentLevelQRT", 3}, {"RubiesQRT", -2}}));
+	EXPECT_TRUE(o->trace);
+	EXPECT_FALSE(o->help);
+
+	const auto defaults = ParseHeadlessArgs({}, error);
+	ASSERT_TRUE(defaults.has_value());
+	EXPECT_EQ(defaults->seed, 1u);
+	EXPECT_EQ(defaults->seconds, 60.0);
+	EXPECT_FALSE(defaults->trace);
+}
+
+TEST_F(HeadlessRunnerTest, HelpAndBadArguments)
+{
+	const test::ToolRun help = Run({"--help"});
+	EXPECT_EQ(help.status, kExitOk);
+	for (const char* option : {"--content", "--data-dir", "--seed", "--input", "--seconds", "--pref", "--trace"})
+		EXPECT_NE(help.out.find(option), std::string::npos) << option;
+
+	folder.Write("bad.txt", "0 go\n1 down 3\n");
+	const struct
+	{
+		std::vector<std::string> args;
+		const char* named; ///< the message must contain this
+	} cases[] = {
+		{{"--seed", "x"}, "--seed: expected a whole number"},
+		{{"--seed", "-1"}, "--seed"},
+		{{"--seed", "4294967296"}, "--seed"},
+		{{"--seed"}, "--seed needs a value"},
+		{{"--seconds", "-1"}, "--seconds"},
+		{{"--seconds", "nan"}, "--seconds"},
+		{{"--pref", "CurrentLevelQRT"}, "--pref: expected KEY=VALUE"},
+		{{"--pref", "bad key=1"}, "--pref"},
+		{{"--pref", "k=1.5"}, "--pref"},
+		{{"--trace=yes"}, "--trace takes no value"},
+		{{"--frobnicate"}, "unknown option '--frobnicate'"},
+		{{"level01"}, "unexpected argument 'level01'"},
+		{{"--content", (folder / "nowhere").string()}, "--content: no folder"},
+		{{"--input", (folder / "missing.txt").string()}, "--input: cannot read"},
+		{{"--input", (folder / "bad.txt").string()}, "line 2: expected 'down X Y'"},
+	};
+	for (const auto& c : cases)
+	{
+		const test::ToolRun r = Run(c.args);
+		EXPECT_EQ(r.status, kExitUsage) << c.named;
+		EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+		EXPECT_TRUE(r.out.empty()) << r.out;
+	}
+}
+
+TEST_F(HeadlessRunnerTest, WithoutTraceOnlyTheEndLineIsPrinted)
+{
+	const test::ToolRun r = Run({"--seconds", "0.5"});
+	ASSERT_EQ(r.status, kExitOk) << r.err;
+	EXPECT_EQ(Events(r), (std::vector<json>{{{"frame", 30}, {"ev", "end"}, {"hero", nullptr}}}));
+}
+
+TEST_F(HeadlessRunnerTest, TraceShowsScriptedGoAndPrefsAreStoredInTheDataFolder)
+{
+	folder.Write("input.txt", "# two taps\n0.25 go\n0.5 down 10 10\n0.6 up 20 20\n0.5 go # same frame as the down\n");
+	const std::vector<std::string> args{"--trace", "--seconds", "1", "--input", (folder / "input.txt").string(), "--pref",
+		"CurrentLevelQRT=3", "--seed", "9"};
+	const test::ToolRun r = Run(args);
+	ASSERT_EQ(r.status, kExitOk) << r.err;
+	const std::vector<json> events = Events(r);
+	EXPECT_EQ(Of(events, "go"), (std::vector<json>{{{"frame", 15}, {"ev", "go"}}, {{"frame", 30}, {"ev", "go"}}}));
+	ASSERT_FALSE(events.empty());
+	EXPECT_EQ(events.back(), (json{{"frame", 60}, {"ev", "end"}, {"hero", nullptr}}));
+	EXPECT_EQ(Of(events, "end").size(), 1u);
+
+	const auto stored = Prefs::Parse(test::TempFolder::Read(folder / "data" / "prefs.txt"));
+	ASSERT_TRUE(stored.has_value());
+	EXPECT_EQ(stored->at("CurrentLevelQRT"), 3);
+}
+
+TEST_F(HeadlessRunnerTest, DamagedPrefsAreReportedAndTheRunGoesOn)
+{
+	folder.Write("data/prefs.txt", "lineup-prefs 1\nCurrentLevelQRT=");
+	const test::ToolRun r = Run({"--trace", "--seconds", "0.1"});
+	ASSERT_EQ(r.status, kExitOk) << r.err;
+	const std::vector<json> warnings = Of(Events(r), "warning");
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_NE(warnings[0]["text"].get<std::string>().find("damaged"), std::string::npos);
+	EXPECT_NE(r.err.find("warning"), std::string::npos);
+}
+
+TEST_F(HeadlessRunnerTest, InvalidContentIsListedAndNothingRuns)
+{
+	folder.Write("content/main.json", R"({"root": {"name": "Main", "components": [{"type": "NoSuchComponent"}]}})");
+	folder.Write("content/templates/box.json", R"({"root": {"name": "Box", "components": [{"type": "BoxCollider", "size": "big"}]}})");
+	const test::ToolRun r = Run({"--trace", "--seconds", "1"});
+	EXPECT_EQ(r.status, kExitContentErrors);
+	EXPECT_TRUE(r.out.empty()) << "not started, so no trace";
+	EXPECT_NE(r.err.find("main.json"), std::string::npos) << r.err;
+	EXPECT_NE(r.err.find("NoSuchComponent"), std::string::npos) << r.err;
+	EXPECT_NE(r.err.find("box.json"), std::string::npos) << r.err;
+	EXPECT_NE(r.err.find("2 errors"), std::string::npos) << r.err;
+
+	folder.Write("content/project.json", R"({"mainScene": "nowhere"})");
+	folder.Write("content/main.json", R"({"root": {"name": "Main"}})");
+	folder.Write("content/templates/box.json", R"({"root": {"name": "Box"}})");
+	const test::ToolRun missing = Run({"--seconds", "1"});
+	EXPECT_EQ(missing.status, kExitContentErrors);
+	EXPECT_NE(missing.err.find("nowhere"), std::string::npos) << missing.err;
+}
+
+TEST_F(HeadlessRunnerTest, ProjectContentRunsTheSameTraceTwice)
+{
+	folder.Write("input.txt", "1.2 go\n2 down 540 1500\n2.3 move 600 1500\n2.5 up 600 1500\n");
+	const std::vector<std::string> args{"--trace", "--seconds", "6", "--input", (folder / "input.txt").string()};
+	const test::ToolRun first = Run(args, false);
+	ASSERT_EQ(first.status, kExitOk) << first.err;
+	const std::vector<json> events = Events(first);
+	ASSERT_FALSE(events.empty());
+	int64_t last = 0;
+	for (const json& e : events)
+	{
+		EXPECT_GE(e["frame"].get<int64_t>(), last) << e.dump();
+		last = e["frame"].get<int64_t>();
+	}
+	EXPECT_EQ(Of(events, "go"), (std::vector<json>{{{"frame", 72}, {"ev", "go"}}}));
+	EXPECT_EQ(events.back()["ev"], "end");
+	EXPECT_EQ(events.back()["frame"], 360);
+	EXPECT_EQ(Of(events, "end").size(), 1u);
+
+	// A second run from the same start: a fresh data folder, the same seed and input.
+	std::filesystem::remove_all(folder / "data");
+	const test::ToolRun second = Run(args, false);
+	EXPECT_EQ(second.status, kExitOk);
+	EXPECT_EQ(second.out, first.out);
+}
+
+} // namespace
+} // namespace lineup
