@@ -141,6 +141,38 @@ TEST_F(Bodies, MovedTransformTeleportsADynamicBody)
 	EXPECT_GT(cube.transform().Position().y, 2.9f);
 }
 
+/// Moves its kinematic body by a fixed offset every step.
+class Pusher : public Component
+{
+public:
+	Vec3 stepOffset{0.0f};
+	void FixedUpdate() override
+	{
+		gameObject().GetComponent<Rigidbody>()->MovePosition(transform().Position() + stepOffset);
+	}
+};
+
+TEST_F(Bodies, KinematicBodyPushesDynamicOnesAndTurnsWhenTold)
+{
+	Ground();
+	GameObject& wall = Box("Wall", {-2, 1, 0}, {1, 2, 3});
+	Rigidbody& wallBody = Body(wall, true);
+	wall.AddComponent<Pusher>().stepOffset = {0.04f, 0, 0}; // 2 units per second
+	GameObject& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+	Body(crate);
+	Steps(100);
+	EXPECT_NEAR(wall.transform().Position().x, 2.0f, 1e-4f);
+	EXPECT_GT(crate.transform().Position().x, 2.4f) << "pushed ahead of the wall";
+	EXPECT_NEAR(wallBody.Velocity().x, 2.0f, 1e-3f) << "a kinematic body reports its motion";
+
+	wall.GetComponent<Pusher>()->stepOffset = Vec3(0.0f);
+	const Quat turned = EulerToQuat({0, 90, 0});
+	wallBody.MoveRotation(turned);
+	EXPECT_NE(wall.transform().Rotation(), turned) << "applied at the next step";
+	Steps(1);
+	EXPECT_NEAR(glm::dot(wall.transform().Rotation(), turned), 1.0f, 1e-5f);
+}
+
 TEST_F(Bodies, RemovedGroundLetsRestingBodiesFall)
 {
 	GameObject& ground = Ground();

@@ -47,8 +47,11 @@ public:
 private:
 	void Note(const char* what)
 	{
-		if (journal != nullptr)
-			journal->push_back(gameObject().Name() + " " + what + " " + std::to_string(world().StepCount()));
+		if (journal == nullptr)
+			return;
+		std::string line = gameObject().Name();
+		line.append(" ").append(what).append(" ").append(std::to_string(world().StepCount()));
+		journal->push_back(std::move(line));
 	}
 };
 

@@ -102,7 +102,7 @@ TEST_F(TriggerContacts, OrderedByColliderCreation)
 	Ground();
 	std::vector<GameObject*> triggers;
 	for (int i = 0; i < 4; ++i)
-		triggers.push_back(&Box("T" + std::to_string(i), {float(i) - 1.5f, 0.3f, 0}, {0.9f, 1, 0.9f}, 0, true));
+		triggers.push_back(&Box(std::string("T").append(std::to_string(i)), {float(i) - 1.5f, 0.3f, 0}, {0.9f, 1, 0.9f}, 0, true));
 	Steps(1);
 	const auto& contacts = physics().Contacts();
 	ASSERT_EQ(contacts.size(), 4u);
@@ -152,6 +152,21 @@ TEST_F(TriggerContacts, SwitchedOffEndsSilentlyAndSwitchedOnBeginsAgain)
 			EXPECT_EQ(got, expected);
 		}
 	}
+}
+
+TEST_F(TriggerContacts, ColliderSwitchedOffDuringDeliveryHearsNothing)
+{
+	struct SwitchOther : Component
+	{
+		void OnTriggerEnter(Collider& other) override { other.SetEnabled(false); }
+	};
+	GameObject& a = Box("A", {0, 0, 0}, {1, 1, 1}, 0, true);
+	a.AddComponent<SwitchOther>();
+	GameObject& b = Box("B", {0.5f, 0, 0}, {1, 1, 1}, 0, true);
+	auto& bRec = b.AddComponent<ContactRecorder>();
+	Steps(3);
+	EXPECT_TRUE(bRec.events.empty());
+	EXPECT_TRUE(physics().Contacts().empty());
 }
 
 TEST_F(TriggerContacts, DestroyedObjectEndsItsContacts)
