@@ -9,6 +9,8 @@ void RegisterGameComponents(ComponentRegistry& registry)
 	RegisterPresentationComponents(registry);
 	RegisterHeroComponents(registry);
 	RegisterCrowdComponents(registry);
+	RegisterBlocksComponents(registry);
+	RegisterBuildingComponents(registry);
 }
 
 } // namespace lineup

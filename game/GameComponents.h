@@ -11,5 +11,7 @@ void RegisterLevelComponents(ComponentRegistry& registry);
 void RegisterPresentationComponents(ComponentRegistry& registry);
 void RegisterHeroComponents(ComponentRegistry& registry);
 void RegisterCrowdComponents(ComponentRegistry& registry);
+void RegisterBlocksComponents(ComponentRegistry& registry);
+void RegisterBuildingComponents(ComponentRegistry& registry);
 
 } // namespace lineup

@@ -1,0 +1,74 @@
+#include "game/building/InfiniteSpawnScript.h"
+
+#include "engine/content/LoadErrors.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "game/common/HeroRun.h"
+#include "game/common/Tags.h"
+
+namespace lineup {
+
+void InfiniteSpawnScript::Reflect(Fields& f)
+{
+	f("maxCubes", maxCubes);
+	f("isWorm", isWorm);
+	f("startDelay", startDelay);
+	f("deltaY", deltaY);
+	f("cubeGenerationTime", cubeGenerationTime);
+	f.State("cubeGenerationTimer", cubeGenerationTimer);
+	f("growingCubes", growingCubes);
+	f.State("lastGeneratedCube", lastGeneratedCube);
+	f.State("pObject", pObject);
+	f.State("cubesList", cubesList);
+}
+
+void InfiniteSpawnScript::OnLoaded(LoadErrors& errors)
+{
+	if (growingCubes.empty())
+		errors.AddField("growingCubes", "needs at least one cube template");
+	for (size_t i = 0; i < growingCubes.size(); ++i)
+		if (!growingCubes[i])
+			errors.AddField("growingCubes[" + std::to_string(i) + "]", "must name a cube template");
+}
+
+void InfiniteSpawnScript::Awake()
+{
+	cubeGenerationTimer = startDelay;
+}
+
+void InfiniteSpawnScript::Start()
+{
+	pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
+}
+
+void InfiniteSpawnScript::FixedUpdate()
+{
+	if (!HeroRunIsOn(pObject.Get()))
+		return;
+	cubeGenerationTimer -= world().time().DeltaTime();
+	if (cubeGenerationTimer > 0.0f)
+		return;
+	cubeGenerationTimer = cubeGenerationTime;
+	ClearTheList();
+	if (static_cast<int>(cubesList.size()) >= maxCubes || growingCubes.empty())
+		return;
+	const TemplateRef& t = growingCubes[static_cast<size_t>(world().random().Range(0, static_cast<int>(growingCubes.size())))];
+	if (!t)
+		return;
+	const Vec3 own = transform().Position();
+	const GameObject* last = lastGeneratedCube.Get();
+	const Vec3 at = last == nullptr ? own : Vec3(own.x, last->transform().Position().y + deltaY, own.z);
+	GameObject& cube = scene().Instantiate(*t.tmpl, at, kIdentityQuat);
+	cubesList.push_back(ObjectRef(cube));
+	if (!isWorm)
+		lastGeneratedCube = ObjectRef(cube);
+	if (cube.transform().Position().y < 0.0f)
+		cube.transform().SetPosition(own);
+}
+
+void InfiniteSpawnScript::ClearTheList()
+{
+	std::erase_if(cubesList, [](const ObjectRef& cube) { return cube == nullptr; });
+}
+
+} // namespace lineup
