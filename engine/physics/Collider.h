@@ -48,7 +48,7 @@ public:
 	void OnEnable() override;
 	void OnDisable() override;
 
-	/// Registration order among the colliders of one world (trigger contacts are sorted by it).
+	/// Creation order among the colliders of one world, set at Awake (trigger contacts are sorted by it).
 	uint64_t PhysicsSerial() const { return mPhysicsSerial; }
 
 private:

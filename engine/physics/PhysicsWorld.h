@@ -55,7 +55,7 @@ public:
 	/// by `dt`, dynamic bodies' poses are written back to their transforms, and the trigger pairs are
 	/// found (exact overlap) and diffed with the last step's.
 	void Step(float dt);
-	/// The trigger pairs of the last Step, ordered by the colliders' registration serials.
+	/// The trigger pairs of the last Step, ordered by the colliders' creation serials (a before b).
 	const std::vector<TriggerContact>& Contacts() const;
 
 	/// Pushes transforms changed since the last step to Bullet without stepping, so that queries see them.
@@ -76,7 +76,7 @@ public:
 	Vec3 Gravity() const;
 	void SetGravity(const Vec3& gravity);
 
-	struct Impl;
+	struct Impl; ///< engine/physics/PhysicsInternal.h
 
 private:
 	friend class Collider;
