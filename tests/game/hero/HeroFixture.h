@@ -23,8 +23,9 @@ public:
 
 	/// The hero template: MainScript with `script` merged over the test defaults, a kinematic body, a
 	/// contact trigger 0.6 wide reaching 0.05 below the feet, the hero animator, an aim arrow, a sweep
-	/// box of 1 x 1 x 1 and a camera marker at (0, 9, -9) turned 40 degrees down. `withMarker` false
-	/// leaves the marker out.
+	/// box of 1 x 1 x 1, a looping particle effect "RunDust" (not wired: set runParticle to use it)
+	/// and a camera marker at (0, 9, -9) turned 40 degrees down. `withMarker` false leaves the marker
+	/// out.
 	const Template* HeroTemplate(const nlohmann::json& script = nlohmann::json::object(), bool withMarker = true)
 	{
 		nlohmann::json main = {
@@ -39,6 +40,7 @@ public:
 		nlohmann::json children = nlohmann::json::array({
 			{{"name", "Arrow"}},
 			{{"name", "SweepBox"}, {"components", {{{"type", "BoxCollider"}, {"enabled", false}, {"isTrigger", true}, {"size", {1, 1, 1}}}}}},
+			{{"name", "RunDust"}, {"components", {{{"type", "ParticleSystem"}, {"looping", true}, {"duration", 10.0f}}}}},
 		});
 		if (withMarker)
 			children.push_back({{"name", "CameraMarker"}, {"tag", "Camera"}, {"position", {0, 9, -9}}, {"rotation", {40, 0, 0}}});

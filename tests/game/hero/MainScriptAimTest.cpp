@@ -126,23 +126,40 @@ TEST_F(Aim, TheSweepTurnsTheHeroToAnOffAxisPerson)
 	EXPECT_EQ(S<Vec3>("cOPos"), person.FindByPath("PersonCamera")->transform().Position());
 }
 
-TEST_F(Aim, APersonWithAGapOnTheWayStartsAFreeRun)
+TEST_F(Aim, APersonHitButNotReachableStartsAFreeRun)
 {
-	GroundStrip(-5.0f, 2.0f);
-	GroundStrip(3.0f, 20.0f);
-	CreateMainCamera();
-	SpawnHero({{"cameraIsFollow", false}});
-	GameObject& person = SpawnPerson(Vec3(0.3f, 0.0f, 6.0f));
-	StartStanding();
-	Drag(0.0f);
+	struct Case
+	{
+		const char* name;
+		bool gap;       ///< no ground between z = 2 and z = 3
+		Vec3 person;
+	};
+	const Case cases[] = {
+		{"no ground on part of the way", true, Vec3(0.3f, 0.0f, 6.0f)},
+		{"already touching the sweep at the start", false, Vec3(0.3f, 0.0f, 0.8f)},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		GroundStrip(-5.0f, c.gap ? 2.0f : 20.0f);
+		if (c.gap)
+			GroundStrip(3.0f, 20.0f);
+		CreateMainCamera();
+		SpawnHero({{"cameraIsFollow", false}});
+		GameObject& person = SpawnPerson(c.person);
+		StartStanding();
+		Drag(0.0f);
 
-	// Still turned to face the person, and the camera still takes the person's marker.
-	const Vec3 p = person.transform().Position();
-	EXPECT_NEAR(hero->BaseAngle(), std::atan(p.x / p.z) * 57.29578f, 1e-3f);
-	EXPECT_TRUE(S<bool>("isLoseMoving"));
-	EXPECT_FLOAT_EQ(S<float>("loseTimer"), MainScript::loseTime);
-	EXPECT_EQ(S<Vec3>("cOPos"), person.FindByPath("PersonCamera")->transform().Position());
-	EXPECT_EQ(S<ObjectRef>("loseCameraObject").Get(), nullptr);
+		// Still turned to face the person, and the camera still takes the person's marker.
+		const Vec3 p = person.transform().Position();
+		EXPECT_EQ(S<ObjectRef>("futureCollider").Get(), &person);
+		EXPECT_NEAR(hero->BaseAngle(), std::atan(p.x / p.z) * 57.29578f, 1e-3f);
+		EXPECT_TRUE(S<bool>("isLoseMoving"));
+		EXPECT_FLOAT_EQ(S<float>("loseTimer"), MainScript::loseTime);
+		EXPECT_EQ(S<Vec3>("cOPos"), person.FindByPath("PersonCamera")->transform().Position());
+		EXPECT_EQ(S<ObjectRef>("loseCameraObject").Get(), nullptr);
+		game.scene().DestroyAllExceptPersistent();
+	}
 }
 
 TEST_F(Aim, ASweepThatFindsNoPersonStartsAFreeRunAfterTheHerosOwnMarker)

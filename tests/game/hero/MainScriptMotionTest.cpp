@@ -2,6 +2,7 @@
 #include "game/hero/HeroFixture.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/media/ParticleSystem.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <cstdlib>
@@ -109,9 +110,11 @@ TEST_F(Motion, RunsAlongItsHeadingAtHeroSpeed)
 TEST_F(Motion, SetRunChangesTheRunPresentationOnce)
 {
 	GroundStrip(-20.0f, 20.0f);
-	SpawnHero();
+	SpawnHero({{"runParticle", "RunDust"}});
+	const ParticleSystem& dust = *heroObject->FindByPath("RunDust")->GetComponent<ParticleSystem>();
+	Animator& animator = *heroObject->GetComponent<Animator>();
 	int changes = 0;
-	heroObject->GetComponent<Animator>()->onParameterChanged = [&](const std::string& name, const nlohmann::json&) {
+	animator.onParameterChanged = [&](const std::string& name, const nlohmann::json&) {
 		if (name == "PosY")
 			++changes;
 	};
@@ -119,11 +122,17 @@ TEST_F(Motion, SetRunChangesTheRunPresentationOnce)
 	Run(0.0f);
 	Steps(10);
 	EXPECT_EQ(changes, 1);
-	EXPECT_FLOAT_EQ(heroObject->GetComponent<Animator>()->GetFloat("PosY"), 1.0f);
+	EXPECT_FLOAT_EQ(animator.GetFloat("PosY"), 1.0f);
+	// The dust was started once and has been running since.
+	EXPECT_TRUE(dust.IsPlaying());
+	EXPECT_EQ(dust.Cycles(), 1);
+	EXPECT_NEAR(dust.CycleTime(), 10 * step, 1e-4f);
+
 	S<bool>("isHeroMoving") = false;
 	Steps(3);
 	EXPECT_EQ(changes, 2);
-	EXPECT_FLOAT_EQ(heroObject->GetComponent<Animator>()->GetFloat("PosY"), 0.0f);
+	EXPECT_FLOAT_EQ(animator.GetFloat("PosY"), 0.0f);
+	EXPECT_FALSE(dust.IsPlaying());
 }
 
 TEST_F(Motion, MeasuresTheReferenceGroundDistanceOnceAfterStart)
