@@ -692,7 +692,8 @@ const Template* TemplateLibrary::LoadFromText(std::string_view name, std::string
 		std::string detail = "malformed JSON";
 		try
 		{
-			(void)json::parse(text);
+			const json probe = json::parse(text);
+			(void)probe;
 		}
 		catch (const json::parse_error& e)
 		{

@@ -182,7 +182,7 @@ TEST(Scene, FindAllWithTagKeepsCreationOrderAndCloneRemapsInnerReferences)
 	std::vector<GameObject*> made;
 	for (int i = 0; i < 3; ++i)
 	{
-		GameObject& o = w.scene().CreateObject("h" + std::to_string(i));
+		GameObject& o = w.scene().CreateObject(std::string(1, static_cast<char>('a' + i)));
 		o.SetTag(human);
 		made.push_back(&o);
 	}
