@@ -17,8 +17,10 @@ class NavWorld;
 ///
 /// The agent joins the crowd when it is enabled and a mesh exists, at the mesh point nearest to its
 /// object; with no mesh yet, or off the mesh, it waits and joins as soon as it can (after a Build,
-/// or once its object is moved near the mesh). Moving the object by hand places the agent there.
-/// Disabling or destroying the component takes the agent out of the crowd at once.
+/// or once its object is moved near the mesh). Moving the object by other means (by hand, by a
+/// moving parent, by a dynamic body) places the agent there again, dropping its speed: an agent's
+/// object should be moved by the agent alone while it walks. Disabling or destroying the component
+/// takes the agent out of the crowd at once.
 ///
 /// Tuning fields may change at run time; the change applies at the next frame.
 class NavAgent : public Component

@@ -6,6 +6,9 @@ namespace lineup {
 
 /// How hard crowd agents steer around each other. Agents never overlap in any mode: the crowd
 /// pushes touching agents apart; avoidance only makes them plan around each other ahead of contact.
+/// Avoidance also steers agents a radius clear of the mesh's edges, on top of the clearance the mesh
+/// already keeps, so with it a destination within a radius of an edge is approached but never
+/// reached (and the agent never stops there).
 /// Costs measured here for one crowd update of 50 / 200 / 800 agents: none 59 / 358 / 2,400 us,
 /// low 73 / 469 / 3,168 us, high (Detour's default) 120 / 775 / 5,190 us.
 enum class NavAvoidance
@@ -41,7 +44,8 @@ struct NavSettings
 	int maxAgents = 1024;
 	/// Largest agent radius the crowd plans for; larger NavAgent radii are clamped to it.
 	float maxAgentRadius = 1.0f;
-	NavAvoidance avoidance = NavAvoidance::Low;
+	/// None by default: agents reach every point of the mesh, and it is the cheapest.
+	NavAvoidance avoidance = NavAvoidance::None;
 
 	/// Half extents of the box searched around an agent's object for its place on the mesh.
 	Vec3 placementExtents{1.5f, 2.0f, 1.5f};

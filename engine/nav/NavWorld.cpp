@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lineup {
 
@@ -66,6 +67,15 @@ struct NavWorld::Impl
 	dtQueryFilter filter;
 	NavGround ground;
 	float groundTolerance = 0.0f;
+	/// The level root the mesh was built from; the mesh goes with it. Unused for meshes built
+	/// from the whole scene or from given boxes.
+	ObjectRef source;
+	bool hasSource = false;
+
+	bool Alive() const
+	{
+		return crowd && !(hasSource && (source == nullptr || source->IsDestroyed()));
+	}
 
 	/// Enabled agents in registration order, in the crowd or waiting.
 	std::vector<NavAgent*> agents;
@@ -78,7 +88,7 @@ struct NavWorld::Impl
 
 	dtCrowdAgent* Resolve(const NavAgent& a) const
 	{
-		if (!crowd || a.mSlot < 0 || a.mSlot >= static_cast<int>(owner.size()))
+		if (!Alive() || a.mSlot < 0 || a.mSlot >= static_cast<int>(owner.size()))
 			return nullptr;
 		if (owner[a.mSlot] != &a || generation[a.mSlot] != a.mGeneration)
 			return nullptr;
@@ -88,7 +98,7 @@ struct NavWorld::Impl
 	bool Nearest(const Vec3& point, const Vec3& halfExtents, dtPolyRef& ref, Vec3& nearest) const
 	{
 		ref = 0;
-		if (!query)
+		if (!Alive())
 			return false;
 		float p[3];
 		const dtStatus status = query->findNearestPoly(Ptr(point), Ptr(halfExtents), &filter, &ref, p);
@@ -97,6 +107,92 @@ struct NavWorld::Impl
 			return false;
 		nearest = ToVec(p);
 		return true;
+	}
+
+	/// Per polygon of the tile: its island, the set of polygons connected to it by walkable links.
+	/// Detour's own answer for a goal on another island (a partial path) is unreliable: from a start
+	/// on a polygon corner it ends the path where the agent stands. Islands let the goal be moved to
+	/// the agent's island before the crowd plans.
+	std::vector<int> island;
+
+	int IslandOf(dtPolyRef ref) const
+	{
+		if (ref == 0 || !mesh)
+			return -1;
+		const unsigned int ip = mesh->decodePolyIdPoly(ref);
+		return ip < island.size() ? island[ip] : -1;
+	}
+
+	void FindIslands()
+	{
+		island.clear();
+		const dtNavMesh& m = *mesh;
+		const dtMeshTile* tile = m.getTile(0);
+		if (tile == nullptr || tile->header == nullptr)
+			return;
+		const int count = tile->header->polyCount;
+		island.assign(count, -1);
+		std::vector<int> stack;
+		int next = 0;
+		for (int start = 0; start < count; ++start)
+		{
+			if (island[start] >= 0)
+				continue;
+			island[start] = next;
+			stack.push_back(start);
+			while (!stack.empty())
+			{
+				const dtPoly& poly = tile->polys[stack.back()];
+				stack.pop_back();
+				for (unsigned int l = poly.firstLink; l != DT_NULL_LINK; l = tile->links[l].next)
+				{
+					const unsigned int ip = m.decodePolyIdPoly(tile->links[l].ref);
+					if (ip < static_cast<unsigned int>(count) && island[ip] < 0)
+					{
+						island[ip] = next;
+						stack.push_back(static_cast<int>(ip));
+					}
+				}
+			}
+			++next;
+		}
+	}
+
+	/// The point of island `id` nearest to `target`: searched in growing boxes around the target,
+	/// then, failing that, over the whole island.
+	bool NearestOnIsland(const Vec3& target, int id, dtPolyRef& ref, Vec3& nearest) const
+	{
+		float best = std::numeric_limits<float>::infinity();
+		auto consider = [&](dtPolyRef candidate) {
+			float p[3];
+			if (IslandOf(candidate) != id || dtStatusFailed(query->closestPointOnPoly(candidate, Ptr(target), p, nullptr)))
+				return;
+			const float d = glm::distance(ToVec(p), target);
+			if (d < best)
+			{
+				best = d;
+				ref = candidate;
+				nearest = ToVec(p);
+			}
+		};
+		Vec3 extents(4.0f);
+		for (int round = 0; round < 5; ++round, extents *= 2.0f)
+		{
+			dtPolyRef polys[256];
+			int n = 0;
+			query->queryPolygons(Ptr(target), Ptr(extents), &filter, polys, &n, 256);
+			for (int i = 0; i < n; ++i)
+				consider(polys[i]);
+			if (best < std::numeric_limits<float>::infinity())
+				return true;
+		}
+		const dtNavMesh& m = *mesh;
+		const dtMeshTile* tile = m.getTile(0);
+		const dtPolyRef base = m.getPolyRefBase(tile);
+		for (size_t i = 0; i < island.size(); ++i)
+			if (island[i] == id)
+				consider(base | static_cast<dtPolyRef>(i));
+		return best < std::numeric_limits<float>::infinity();
 	}
 
 	void FreeMesh()
@@ -108,6 +204,9 @@ struct NavWorld::Impl
 		query.reset();
 		mesh.reset();
 		ground.Clear();
+		island.clear();
+		source.Reset();
+		hasSource = false;
 	}
 };
 
@@ -127,7 +226,13 @@ NavWorld::~NavWorld()
 	}
 }
 
-bool NavWorld::HasMesh() const { return mImpl->crowd != nullptr; }
+bool NavWorld::HasMesh() const { return mImpl->Alive(); }
+
+void NavWorld::DropStaleMesh()
+{
+	if (mImpl->crowd && !mImpl->Alive())
+		Clear();
+}
 
 // --- Building ---------------------------------------------------------------------------------
 
@@ -167,7 +272,11 @@ bool NavWorld::Build(GameObject& root)
 {
 	std::vector<NavBox> boxes;
 	CollectBoxes(root, Tag(mWorld.project().navWalkableTag), boxes);
-	return BuildFromBoxes(std::move(boxes));
+	if (!BuildFromBoxes(std::move(boxes)))
+		return false;
+	mImpl->source = ObjectRef(root);
+	mImpl->hasSource = true;
+	return true;
 }
 
 bool NavWorld::BuildFromScene()
@@ -227,6 +336,7 @@ bool NavWorld::BuildFromBoxes(std::vector<NavBox> boxes)
 	m.mesh = std::move(mesh);
 	m.query = std::move(query);
 	m.crowd = std::move(crowd);
+	m.FindIslands();
 	m.owner.assign(maxAgents, nullptr);
 	m.generation.resize(maxAgents, 0);
 	m.before.assign(maxAgents, Vec3(0.0f));
@@ -345,6 +455,7 @@ void NavWorld::Register(NavAgent& agent)
 {
 	if (agent.mNav == this)
 		return;
+	DropStaleMesh();
 	agent.mNav = this;
 	agent.mSlot = -1;
 	mImpl->agents.push_back(&agent);
@@ -363,7 +474,7 @@ void NavWorld::Unregister(NavAgent& agent)
 bool NavWorld::Join(NavAgent& a)
 {
 	Impl& m = *mImpl;
-	if (!m.crowd || a.mSlot >= 0)
+	if (!m.Alive() || a.mSlot >= 0)
 		return a.mSlot >= 0;
 	const Vec3 position = a.transform().Position();
 	a.mLastPosition = position;
@@ -411,16 +522,25 @@ bool NavWorld::RequestTarget(NavAgent& a)
 		a.mTargetOnMesh = false;
 		return false;
 	}
+	const dtCrowdAgent* ag = m.Resolve(a);
+	if (ag != nullptr)
+	{
+		// A goal the agent cannot reach becomes the nearest point it can.
+		const int own = m.IslandOf(ag->corridor.getFirstPoly());
+		if (own >= 0 && m.IslandOf(ref) != own)
+			m.NearestOnIsland(a.mDestination, own, ref, point);
+	}
 	a.mTarget = point;
 	a.mTargetOnMesh = true;
 	a.mArrived = false;
-	if (m.Resolve(a) != nullptr && !a.mStopped)
+	if (ag != nullptr && !a.mStopped)
 		m.crowd->requestMoveTarget(a.mSlot, ref, Ptr(point));
 	return true;
 }
 
 bool NavWorld::SetDestination(NavAgent& a, const Vec3& target)
 {
+	DropStaleMesh();
 	if (!HasMesh())
 	{
 		a.mDestination = target;
@@ -461,6 +581,7 @@ void NavWorld::SetStopped(NavAgent& a, bool stopped)
 
 bool NavWorld::Warp(NavAgent& a, const Vec3& position)
 {
+	DropStaleMesh();
 	a.transform().SetPosition(position);
 	Leave(a);
 	return Join(a);
@@ -491,6 +612,7 @@ float NavWorld::RemainingDistance(const NavAgent& a) const
 
 void NavWorld::Update(float dt)
 {
+	DropStaleMesh();
 	Impl& m = *mImpl;
 	if (!m.crowd)
 		return;
@@ -512,6 +634,8 @@ void NavWorld::Update(float dt)
 			continue;
 		}
 		dtCrowdAgent* ag = m.Resolve(*a);
+		if (ag == nullptr)
+			continue;
 		if (a->speed != a->mSentSpeed || a->acceleration != a->mSentAcceleration || a->radius != a->mSentRadius || a->height != a->mSentHeight)
 		{
 			const dtCrowdAgentParams params = MakeParams(*a, mSettings);

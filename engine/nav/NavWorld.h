@@ -30,10 +30,12 @@ public:
 	/// active, enabled, non-trigger BoxCollider whose object carries the project's navWalkableTag and
 	/// does not move with a dynamic body, at its current world pose. Returns false (and leaves no
 	/// mesh; agents wait) when there is no such box or nothing walkable remains; see BuildError().
+	/// The mesh belongs to `root`: once root is destroyed there is no mesh, so agents of the next
+	/// level wait for its Build instead of joining the old one.
 	bool Build(GameObject& root);
-	/// Build over every root object of the scene.
+	/// Build over every root object of the scene; the mesh stays until the next Build or Clear.
 	bool BuildFromScene();
-	/// Build from boxes given directly (tools, benchmarks).
+	/// Build from boxes given directly (tools, benchmarks); kept like BuildFromScene's.
 	bool BuildFromBoxes(std::vector<NavBox> boxes);
 	/// Drops the mesh. Agents leave the crowd but keep their destinations, and rejoin at the next Build.
 	void Clear();
@@ -67,6 +69,9 @@ public:
 private:
 	friend class NavAgent;
 	struct Impl;
+
+	/// Clears a mesh whose level root has been destroyed.
+	void DropStaleMesh();
 
 	// NavAgent's side; each is valid only for an agent registered with this world.
 	void Register(NavAgent& agent);
