@@ -1,0 +1,380 @@
+// Level flow: the stored level, the go-on action by hero state and timers, the reports, the level
+// texts and bar, and the level cycle past the last template.
+#include "engine/anim/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/Slider.h"
+#include "engine/media/Text.h"
+#include "game/hero/MainScript.h"
+#include "game/level/LevelScript.h"
+#include "game/presentation/SManager.h"
+#include "game/support/GameFixture.h"
+#include "game/support/StateOf.h"
+
+#include <gtest/gtest.h>
+
+namespace lineup {
+namespace {
+
+// Three one-hero levels (their roots are named L1..L3) and a main scene with the UI, the sound
+// manager, the camera and the flow. Each level also brings a sound manager of its own, which must
+// give way to the main scene's.
+std::string LevelText(int n)
+{
+	return R"({"root": {"name": "L)" + std::to_string(n) + R"(", "children": [
+		{"name": "Player", "tag": "Ball", "components": [{"type": "MainScript"}]},
+		{"name": "LevelSounds", "tag": "SManager", "components": [{"type": "SManager", "sounds": ["hit"]}]}]}})";
+}
+
+constexpr const char* kMain = R"({"root": {"name": "Main", "children": [
+	{"name": "Canvas", "tag": "Canvas", "components": [{"type": "Animator", "controller": "ui"}, {"type": "CanvasScript"}],
+	 "children": [
+		{"name": "Won", "components": [{"type": "Text"}]},
+		{"name": "Next", "components": [{"type": "Text"}]},
+		{"name": "Rubies", "components": [{"type": "Text"}]},
+		{"name": "Bar", "components": [{"type": "Slider"}]},
+		{"name": "Strip", "children": [{"name": "Row", "children": [{"name": "Color1"}]}]}]},
+	{"name": "SManager", "tag": "SManager", "components": [{"type": "SManager", "sounds": ["tap", "recruit", "jump", "hit", "win"]}]},
+	{"name": "MainCamera", "tag": "MainCamera"},
+	{"name": "LevelObject", "tag": "LevelObject", "components": [{"type": "LevelScript",
+		"levels": ["test/level1", "test/level2", "test/level3"],
+		"currentLevelText": "Canvas/Won", "nextLevelText": "Canvas/Next", "rubiesText": "Canvas/Rubies",
+		"levelBar": "Canvas/Bar", "color1Bar": "Canvas/Strip/Row/Color1"}]}]}})";
+
+class LevelFlowTest : public testing::Test
+{
+protected:
+	LevelFlowTest()
+	{
+		for (int n = 1; n <= 3; ++n)
+			game.LoadText("test/level" + std::to_string(n), LevelText(n));
+		mainTemplate = game.LoadText("test/main", kMain);
+	}
+	void SetUp() override { ASSERT_NE(mainTemplate, nullptr); }
+	/// Creates the main scene with the store holding `storedLevel` (0 = absent) and `rubies`.
+	void Start(int storedLevel = 0, int rubies = -1)
+	{
+		if (storedLevel != 0)
+			game.world->prefs().SetInt(LevelScript::kLevelKey, storedLevel);
+		if (rubies >= 0)
+			game.world->prefs().SetInt(LevelScript::kRubiesKey, rubies);
+		main = &game.Spawn(*mainTemplate);
+		flow = main->FindByPath("LevelObject")->GetComponent<LevelScript>();
+		ui = main->FindByPath("Canvas")->GetComponent<Animator>();
+	}
+	MainScript* Hero() const { return game.FindComponent<MainScript>(tags::Ball()); }
+	/// Name of the level root now in play ("L2"); "" if none.
+	std::string LevelInPlay() const
+	{
+		const ObjectRef& level = flow->LevelObject();
+		return level == nullptr ? std::string() : level->Name();
+	}
+	std::string TextOf(const char* path) const { return main->FindByPath(path)->GetComponent<Text>()->GetText(); }
+	float Bar() const { return main->FindByPath("Canvas/Bar")->GetComponent<Slider>()->Value(); }
+	/// Plays the first start: the block runs out, the go-on action starts the hero.
+	void FirstStart()
+	{
+		game.Simulate(1.5f);
+		game.Go();
+		game.Simulate(0.2f);
+		ASSERT_NE(Hero(), nullptr);
+		ASSERT_TRUE(Hero()->isStarted);
+	}
+
+	GameFixture game;
+	const Template* mainTemplate = nullptr;
+	GameObject* main = nullptr;
+	LevelScript* flow = nullptr;
+	Animator* ui = nullptr;
+};
+
+TEST_F(LevelFlowTest, FirstRunCreatesLevelOneAndReportsItATenthOfASecondLater)
+{
+	Start();
+	EXPECT_EQ(game.world->time().TargetFrameRate(), 60);
+	EXPECT_EQ(LevelInPlay(), "L1");
+	EXPECT_EQ(flow->currentLevel, 1);
+	EXPECT_EQ(TextOf("Canvas/Rubies"), "0");
+	const auto levels = game.trace.Of("level");
+	ASSERT_EQ(levels.size(), 1u);
+	EXPECT_EQ(levels[0]["level"], 1);
+	game.Frames(5);
+	EXPECT_TRUE(game.Reports("game_started").empty());
+	game.Frames(2);
+	const auto started = game.Reports("game_started");
+	ASSERT_EQ(started.size(), 1u);
+	EXPECT_EQ(started[0].level, "1");
+	game.Simulate(3.0f);
+	EXPECT_EQ(game.Reports("game_started").size(), 1u);
+}
+
+TEST_F(LevelFlowTest, StoredValuesPickTheLevelAndTheRubyText)
+{
+	Start(2, 7);
+	EXPECT_EQ(LevelInPlay(), "L2");
+	EXPECT_EQ(TextOf("Canvas/Rubies"), "7");
+	flow->CollectTheRuby();
+	EXPECT_EQ(TextOf("Canvas/Rubies"), "8");
+	EXPECT_EQ(game.world->prefs().GetInt(LevelScript::kRubiesKey, 0), 8);
+}
+
+struct CycleCase
+{
+	int stored;
+	const char* level;  ///< root name of the template played
+	int currentLevel;   ///< the number kept for texts and reports
+};
+
+void PrintTo(const CycleCase& c, std::ostream* os)
+{
+	*os << "stored " << c.stored;
+}
+
+class LevelCycleTest : public LevelFlowTest, public testing::WithParamInterface<CycleCase>
+{
+};
+
+TEST_P(LevelCycleTest, StoredNumberPlaysTheTemplateInTheCycleAndKeepsItsNumber)
+{
+	const CycleCase& c = GetParam();
+	Start(c.stored);
+	EXPECT_EQ(LevelInPlay(), c.level);
+	EXPECT_EQ(flow->currentLevel, c.currentLevel);
+	ASSERT_EQ(game.trace.Of("level").size(), 1u);
+	EXPECT_EQ(game.trace.Of("level")[0]["level"], c.currentLevel);
+	game.Simulate(0.2f);
+	ASSERT_EQ(game.Reports("game_started").size(), 1u);
+	EXPECT_EQ(game.Reports("game_started")[0].level, std::to_string(c.currentLevel));
+}
+
+INSTANTIATE_TEST_SUITE_P(PastTheEndAndBelowOne, LevelCycleTest,
+	testing::Values(CycleCase{1, "L1", 1}, CycleCase{3, "L3", 3}, CycleCase{4, "L1", 4}, CycleCase{5, "L2", 5},
+		CycleCase{9, "L3", 9}, CycleCase{10, "L1", 10}, CycleCase{-4, "L1", 1}));
+
+TEST_F(LevelFlowTest, FirstGoOnActionIsIgnoredDuringTheStartBlockAndWorksOncePerRun)
+{
+	Start();
+	std::vector<int> playPulses;
+	ui->onParameterChanged = [&](const std::string& p, const nlohmann::json& v) {
+		if (p == "isButtonPlay" && v.get<bool>())
+			playPulses.push_back(static_cast<int>(game.world->time().FrameCount()));
+	};
+	game.Frames(30); // 0.5 s: the block of 1 s still runs
+	game.Go();
+	game.Simulate(0.5f);
+	EXPECT_FALSE(Hero()->isStarted);
+	EXPECT_TRUE(playPulses.empty());
+	EXPECT_FALSE(StateOf<bool>(*flow, "oneIsPressed"));
+
+	game.Frames(30); // 1.5 s
+	game.Go();
+	game.Frame();
+	ASSERT_EQ(playPulses.size(), 1u);
+	EXPECT_TRUE(StateOf<bool>(*flow, "oneIsPressed"));
+	game.Frames(3);
+	EXPECT_TRUE(Hero()->isStarted);
+	EXPECT_EQ(game.trace.Of("level").size(), 1u) << "the first start keeps the level";
+
+	game.Simulate(2.0f);
+	game.Go();
+	game.Simulate(0.5f);
+	EXPECT_EQ(playPulses.size(), 1u) << "a second go-on action in play changes nothing";
+	EXPECT_EQ(game.trace.Of("level").size(), 1u);
+}
+
+struct GoCase
+{
+	const char* name;
+	int state;          ///< hero state at the go-on action
+	bool raiseStored;   ///< the hero reached the finish (stored level + 1)
+	float block;        ///< BlockTimer before the action, seconds (0 for none)
+	// Expected:
+	bool replaced;      ///< a new level instance
+	const char* level;  ///< root name in play afterwards
+	bool won;           ///< of the game-finished report
+	const char* reported; ///< level text of the game-finished report
+	int stateAfter;     ///< hero state right after the action (the old hero)
+};
+
+void PrintTo(const GoCase& c, std::ostream* os)
+{
+	*os << c.name;
+}
+
+class GoOnActionTest : public LevelFlowTest, public testing::WithParamInterface<GoCase>
+{
+};
+
+TEST_P(GoOnActionTest, ByHeroStateAndTimers)
+{
+	const GoCase& c = GetParam();
+	Start();
+	FirstStart();
+	game.Simulate(1.0f); // the restart lock of the first start has run out
+	MainScript* hero = Hero();
+	hero->gameState = c.state;
+	if (c.raiseStored)
+		game.world->prefs().SetInt(LevelScript::kLevelKey, 2);
+	if (c.block > 0.0f)
+		flow->BlockTimer(c.block);
+	game.Go();
+	game.Frame();
+
+	EXPECT_EQ(LevelInPlay(), c.level);
+	EXPECT_EQ(game.trace.Of("level").size(), c.replaced ? 2u : 1u);
+	const auto finished = game.Reports("game_finished");
+	if (!c.replaced)
+	{
+		EXPECT_TRUE(finished.empty());
+		EXPECT_EQ(Hero(), hero);
+		EXPECT_EQ(hero->gameState, c.stateAfter);
+		return;
+	}
+	ASSERT_EQ(finished.size(), 1u);
+	EXPECT_EQ(finished[0].won, c.won);
+	EXPECT_EQ(finished[0].score, 1.0f);
+	EXPECT_EQ(finished[0].level, c.reported);
+	// Next frame: the game-started report; 0.15 s later the new hero starts by itself.
+	game.Frame();
+	const auto started = game.Reports("game_started");
+	ASSERT_EQ(started.size(), 2u);
+	EXPECT_EQ(started[1].level, c.reported);
+	MainScript* fresh = Hero();
+	ASSERT_NE(fresh, nullptr);
+	EXPECT_NE(fresh, hero);
+	EXPECT_FALSE(fresh->isStarted);
+	game.Simulate(0.25f);
+	EXPECT_TRUE(fresh->isStarted);
+	EXPECT_EQ(fresh->gameState, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GoOnActionTest,
+	testing::Values(
+		GoCase{"RetryAfterAFail", 2, false, 0.0f, true, "L1", false, "1", 1},
+		GoCase{"NextLevelAfterAWin", 3, true, 0.0f, true, "L2", true, "2", 1},
+		GoCase{"WinWithoutTheFinishReplaysTheLevel", 3, false, 0.0f, true, "L1", true, "1", 1},
+		GoCase{"BlockedAfterAWinChangesNothing", 3, true, 2.0f, false, "L1", false, "", 3},
+		GoCase{"BlockedAfterAFailChangesNothing", 2, false, 1.0f, false, "L1", false, "", 2},
+		GoCase{"SecondGoInPlayChangesNothing", 1, false, 0.0f, false, "L1", false, "", 1}),
+	[](const testing::TestParamInfo<GoCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LevelFlowTest, RestartLockSetsTheStateButKeepsTheLevelForASecond)
+{
+	Start();
+	FirstStart();
+	game.Simulate(1.0f);
+	Hero()->gameState = 2;
+	game.Go();
+	game.Simulate(0.3f); // the new hero is found and started
+	ASSERT_EQ(game.trace.Of("level").size(), 2u);
+	MainScript* second = Hero();
+	second->gameState = 2;
+	game.Go();
+	game.Frame();
+	EXPECT_EQ(game.trace.Of("level").size(), 2u) << "inside the restart lock no level is created";
+	EXPECT_EQ(second->gameState, 1) << "the state is set before the lock is tested";
+	second->gameState = 2;
+	game.Simulate(0.7f); // the lock (1 s) has run out
+	game.Go();
+	game.Frame();
+	EXPECT_EQ(game.trace.Of("level").size(), 3u);
+}
+
+TEST_F(LevelFlowTest, GoOnActionIsIgnoredWhileNoHeroIsKnown)
+{
+	Start();
+	FirstStart();
+	game.Simulate(1.0f);
+	Hero()->gameState = 2;
+	game.Go();
+	game.Frame(); // the old level and hero are gone at the end of this frame
+	game.Go();
+	game.Frame();
+	EXPECT_EQ(game.trace.Of("level").size(), 2u);
+	EXPECT_EQ(game.Reports("game_finished").size(), 1u);
+}
+
+TEST_F(LevelFlowTest, OneSoundManagerServesEveryLevel)
+{
+	Start();
+	SManager* first = SManager::Instance(*game.world);
+	ASSERT_NE(first, nullptr);
+	EXPECT_EQ(first->gameObject().Name(), "SManager");
+	FirstStart();
+	for (int retry = 0; retry < 2; ++retry)
+	{
+		game.Simulate(1.0f);
+		Hero()->gameState = 2;
+		game.Go();
+		game.Simulate(0.3f);
+		EXPECT_EQ(SManager::Instance(*game.world), first);
+		EXPECT_EQ(game.scene().FindAllWithTag(tags::SManager()).size(), 1u);
+	}
+	EXPECT_EQ(game.trace.Of("level").size(), 3u);
+	Hero()->PlaySound(4);
+	ASSERT_NE(first->Source(1), nullptr);
+	EXPECT_TRUE(first->Source(1)->IsPlaying()) << "the hero of a new level plays through the first manager";
+}
+
+TEST_F(LevelFlowTest, WinTextsAndTheLevelBar)
+{
+	Start(3);
+	game.Frames(10);
+	EXPECT_NEAR(Bar(), 10.0f / 60.0f, 1e-5f) << "the bar fills whenever no delay runs";
+	flow->SetWin();
+	EXPECT_EQ(TextOf("Canvas/Won"), "3");
+	EXPECT_EQ(TextOf("Canvas/Next"), "4");
+	EXPECT_EQ(Bar(), 0.0f);
+	game.Simulate(1.45f);
+	EXPECT_EQ(Bar(), 0.0f) << "the bar waits sliderDelayTime";
+	game.Simulate(0.3f);
+	EXPECT_GT(Bar(), 0.0f);
+	EXPECT_LT(Bar(), 0.5f);
+	float last = Bar();
+	for (int i = 0; i < 90; ++i)
+	{
+		game.Frame();
+		EXPECT_GE(Bar(), last);
+		EXPECT_LE(Bar(), 1.0f);
+		last = Bar();
+	}
+	EXPECT_EQ(Bar(), 1.0f);
+}
+
+TEST_F(LevelFlowTest, IntroCountdownRestsAtMinusATenthOnceRunOut)
+{
+	Start();
+	game.Frames(85);
+	EXPECT_GT(flow->startLevelTimr, 0.0f);
+	game.Frames(10);
+	EXPECT_EQ(flow->startLevelTimr, -0.1f);
+	game.Simulate(5.0f);
+	EXPECT_EQ(flow->startLevelTimr, -0.1f);
+}
+
+TEST_F(LevelFlowTest, ColourBarsLoseTheElementTwoLevelsUpAtEveryLevelCreation)
+{
+	Start();
+	GameObject* strip = main->FindByPath("Canvas/Strip");
+	EXPECT_FALSE(strip->ActiveSelf());
+	EXPECT_TRUE(main->FindByPath("Canvas/Strip/Row")->ActiveSelf());
+	strip->SetActive(true);
+	FirstStart();
+	game.Simulate(1.0f);
+	Hero()->gameState = 2;
+	game.Go();
+	game.Frame();
+	EXPECT_FALSE(strip->ActiveSelf());
+}
+
+TEST(LevelScriptContent, AnEmptyLevelListIsAContentError)
+{
+	GameFixture game;
+	LoadErrors errors;
+	errors.library = game.library.get();
+	EXPECT_EQ(game.library->LoadFromText("test/no_levels",
+		R"({"root": {"name": "LevelObject", "components": [{"type": "LevelScript", "levels": []}]}})", errors), nullptr);
+	EXPECT_NE(errors.ToString().find("LevelScript.levels"), std::string::npos) << errors.ToString();
+}
+
+} // namespace
+} // namespace lineup
