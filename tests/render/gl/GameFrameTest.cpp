@@ -3,6 +3,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/media/MeshRenderer.h"
+#include "engine/media/SkinnedMeshRenderer.h"
 #include "game/support/GameFixture.h"
 
 namespace lineup {
@@ -42,7 +43,10 @@ TEST_F(GameFrameTest, TheStartScreenShowsItsTitleOverTheLevelAndTheHeroInItsColo
 	body->SetColor(Color(0.95f, 0.1f, 0.85f, 1.0f));
 
 	const Image frame = gl->Draw(*game.world);
-	const auto at = gl->list.camera.Project(body->gameObject().transform().Position());
+	// A figure's torso stands about 1.1 of its own units above its feet.
+	const Transform& t = body->gameObject().transform();
+	const bool figure = dynamic_cast<SkinnedMeshRenderer*>(body) != nullptr;
+	const auto at = gl->list.camera.Project(figure ? t.TransformPoint({0, 1.1f, 0}) : t.Position());
 	ASSERT_TRUE(at);
 	const Color c = Region::Around(at->pixels).Mean(frame);
 	EXPECT_GT(c.r, c.g + 0.25f) << "hero pixel " << c.r << " " << c.g << " " << c.b;
