@@ -3,6 +3,7 @@
 #include "app/common/AppPaths.h"
 #include "app/common/GameContent.h"
 #include "app/common/HeadlessRunner.h"
+#include "app/common/KitCellMap.h"
 
 #include <filesystem>
 
@@ -35,6 +36,8 @@ const std::vector<KitCommand>& KitCommands()
 	static const std::vector<KitCommand> commands{
 		{"check", "[DIR]", "load project.json and every template of a content folder (default: the build's) and list every error",
 			&KitCheck},
+		{"map", "[OPTIONS]", "run the cell map's creation pass (--chances C0,C1,.. ...) and print the field as text or --json", &KitMap},
+		{"path", "[OPTIONS]", "search a map file's cheapest way (--map FILE --start X,Y --endz Z ...) and print it as JSON", &KitPath},
 	};
 	return commands;
 }
