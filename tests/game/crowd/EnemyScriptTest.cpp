@@ -102,6 +102,9 @@ struct GateCase
 	bool ended;
 	bool active;
 };
+// Names the case in test names (its pointers would otherwise print as bytes that differ per run).
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+
 
 class EnemyGateTest : public EnemyScriptTest, public testing::WithParamInterface<GateCase>
 {
@@ -201,6 +204,9 @@ struct EndCase
 	const char* parameter; // bool set true by the operation, or null
 	float posY;            // "PosY" afterwards
 };
+// Names the case in test names (its pointers would otherwise print as bytes that differ per run).
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 
 class EnemyEndTest : public EnemyScriptTest, public testing::WithParamInterface<EndCase>
 {

@@ -321,6 +321,9 @@ struct FightCase
 	bool loseRunning;
 	bool joins;
 };
+// Names the case in test names (its pointers would otherwise print as bytes that differ per run).
+void PrintTo(const FightCase& c, std::ostream* os) { *os << c.name; }
+
 
 class NewHumanFightTest : public NewHumanScriptTest, public testing::WithParamInterface<FightCase>
 {

@@ -52,6 +52,9 @@ struct TradeCase
 	bool zombieActive;
 	bool traded;
 };
+// Names the case in test names (its pointers would otherwise print as bytes that differ per run).
+void PrintTo(const TradeCase& c, std::ostream* os) { *os << c.name; }
+
 
 class CrowdTradeTest : public TriggerMarkersTest, public testing::WithParamInterface<TradeCase>
 {
