@@ -214,9 +214,9 @@ int main(int argc, char** argv)
 	benchmark::AddCustomContext("level", busiest);
 	benchmark::AddCustomContext("gl", gl->window.GlDescription());
 	benchmark::RegisterBenchmark("BM_BuildDrawList", BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
-	benchmark::RegisterBenchmark("BM_DrawFrame", BM_DrawFrame)->Unit(benchmark::kMillisecond);
-	benchmark::RegisterBenchmark("BM_WholeFrame", BM_WholeFrame)->Unit(benchmark::kMillisecond);
-	benchmark::RegisterBenchmark("BM_CubeField", BM_CubeField)->Arg(3000)->Unit(benchmark::kMillisecond);
+	benchmark::RegisterBenchmark("BM_DrawFrame", BM_DrawFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+	benchmark::RegisterBenchmark("BM_WholeFrame", BM_WholeFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+	benchmark::RegisterBenchmark("BM_CubeField", BM_CubeField)->Arg(3000)->UseRealTime()->Unit(benchmark::kMillisecond);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
 	gGl = nullptr;
