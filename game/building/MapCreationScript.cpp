@@ -159,16 +159,12 @@ int MapCreationScript::GetColor(int maxChance)
 
 void MapCreationScript::AddColorToBanned(int col)
 {
-	if (col != -1 && !ColorIsBanned(col))
-		bannedColorsList.push_back(col);
-}
-
-bool MapCreationScript::ColorIsBanned(int col) const
-{
-	for (int c : bannedColorsList)
-		if (c == col)
-			return true;
-	return false;
+	if (col < 0 || ColorIsBanned(col))
+		return;
+	bannedColorsList.push_back(col);
+	if (static_cast<size_t>(col) >= mBanned.size())
+		mBanned.resize(static_cast<size_t>(col) + 1, 0);
+	mBanned[static_cast<size_t>(col)] = 1;
 }
 
 void MapCreationScript::SetCellColor(int x, int y, int colour)

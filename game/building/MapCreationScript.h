@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "game/building/CellGrid.h"
+#include "game/building/CellOpenList.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,7 +28,8 @@ namespace lineup {
 /// `cubeObjects` (checked against the cube's `uniqueID`; a scan from the end of the list is the
 /// fallback when the indexed cube is gone or carries another cell). Removed cubes leave gaps that are
 /// closed, in order, before an operation returns, so `cubeObjects` always reads as the plain list
-/// would. The path search keeps its open list as a plain ordered list (see FindPath).
+/// would. The path search's open list behaves as the plain ordered list but is kept in blocks with
+/// cost bounds, so an insertion skips most entries before its place (see CellOpenList).
 ///
 /// Content contract (checked at load): `mapWidth` 1..100, `mapHeight` 1..1000, `cellSize` > 0,
 /// non-negative `cubeChances`, and a template (carrying an ObjectScript) and a cluster chance for
@@ -94,7 +96,10 @@ public:
 	/// drawn in 0..maxChance - 1; 0 when maxChance <= 0.
 	int GetColor(int maxChance);
 	void AddColorToBanned(int col);
-	bool ColorIsBanned(int col) const;
+	bool ColorIsBanned(int col) const
+	{
+		return col >= 0 && static_cast<size_t>(col) < mBanned.size() && mBanned[static_cast<size_t>(col)] != 0;
+	}
 	/// Grows a same-coloured cluster from `ind` and rebuilds its cubes in the start cell's colour.
 	/// Nothing happens for a cell outside the field or an empty one; empty neighbours never join.
 	void ModifyIndex(int ind);
@@ -171,7 +176,6 @@ private:
 
 	/// One search from `start` towards row `endZ`: the goal cell, or nothing.
 	std::optional<int> Search(int start, int endZ);
-	void InsertOpen(int cell);
 
 	CellGrid<uint32_t, kMaxWidth, kMaxHeight> mMemberStamp;
 	uint32_t mStamp = 0;
@@ -184,9 +188,13 @@ private:
 	std::vector<int> mMembers;
 	std::vector<int> mWave;
 	std::vector<int> mNext;
-	/// Entries of openedCellsList before this index have been expanded and are dropped at the end of
-	/// the search.
-	size_t mOpenHead = 0;
+	/// The open list while a search runs; openedCellsList gets a copy when it ends.
+	CellOpenList mOpen;
+	/// Per cell, the cost it was last expanded with in the current search (-1: not yet). A later
+	/// entry of the cell at that same cost can improve nothing, so its expansion is skipped.
+	CellGrid<float, kMaxWidth, kMaxHeight> mExpandedAt;
+	/// bannedColorsList as a table by colour, for the search's many tests.
+	std::vector<char> mBanned;
 };
 
 } // namespace lineup

@@ -5,45 +5,31 @@
 
 namespace lineup {
 
-void MapCreationScript::InsertOpen(int cell)
-{
-	// Before the first waiting entry (the head is never compared) whose cost is strictly greater;
-	// equal costs keep their order of arrival. The costs are read now, so an entry whose cell got
-	// cheaper since it was listed compares with its new cost.
-	const float cost = valuedMap(cell / v, cell % v);
-	for (size_t i = mOpenHead + 1; i < openedCellsList.size(); ++i)
-	{
-		const int other = openedCellsList[i];
-		if (valuedMap(other / v, other % v) > cost)
-		{
-			openedCellsList.insert(openedCellsList.begin() + static_cast<std::ptrdiff_t>(i), cell);
-			return;
-		}
-	}
-	openedCellsList.push_back(cell);
-}
-
 std::optional<int> MapCreationScript::Search(int start, int endZ)
 {
-	// Expanded entries stay in front of mOpenHead until the search ends, so removing the head costs
-	// nothing; they are dropped before returning, leaving the list as the plain list would be.
-	openedCellsList.clear();
-	mOpenHead = 0;
 	const int w = Width();
 	const int h = Height();
 	valuedMap.Fill(kUnreached, w, h);
+	mExpandedAt.Fill(-1.0f, w, h);
 	const int sx = start / v;
 	const int sy = start % v;
 	valuedMap(sx, sy) = map(sx, sy) != -1 ? attackTime : 0.0f;
-	openedCellsList.push_back(start);
+	auto costOf = [this](int cell) { return valuedMap(cell / v, cell % v); };
+	mOpen.Clear();
+	mOpen.Insert(start, valuedMap(sx, sy), costOf);
 
 	std::optional<int> goal;
-	while (mOpenHead < openedCellsList.size())
+	while (!mOpen.Empty())
 	{
-		const int head = openedCellsList[mOpenHead];
+		// The head leaves the list first: insertions never compare with it, and it is removed at
+		// the end of its expansion anyway.
+		const int head = mOpen.PopFront();
 		cX = head / v;
 		cY = head % v;
 		const float cur = valuedMap(cX, cY);
+		if (mExpandedAt(cX, cY) == cur)
+			continue; // expanded at this cost already: every neighbour is at least as cheap now
+		mExpandedAt(cX, cY) = cur;
 		int found = -1;
 		for (int i = -1; i <= 1; ++i)
 			for (int j = -1; j <= 1; ++j)
@@ -77,20 +63,18 @@ std::optional<int> MapCreationScript::Search(int start, int endZ)
 				{
 					valuedMap(nx, ny) = cost;
 					pathMap(nx, ny) = head;
-					InsertOpen(nx * v + ny);
+					mOpen.Insert(nx * v + ny, cost, costOf);
 					if (ny >= endZ)
 						found = nx * v + ny;
 				}
 			}
-		++mOpenHead;
 		if (found != -1)
 		{
 			goal = found;
 			break;
 		}
 	}
-	openedCellsList.erase(openedCellsList.begin(), openedCellsList.begin() + static_cast<std::ptrdiff_t>(mOpenHead));
-	mOpenHead = 0;
+	mOpen.CopyTo(openedCellsList);
 	return goal;
 }
 

@@ -188,9 +188,12 @@ TEST_F(FindPathTest, MatchesThePlainListSearchOnRandomFields)
 {
 	Random rnd(11);
 	int reentries = 0;
-	for (int round = 0; round < 12; ++round)
+	for (int round = 0; round < 16; ++round)
 	{
-		const int w = 4 + rnd.Range(0, 12), h = 6 + rnd.Range(0, 30);
+		// Small fields, then a few wide ones whose open lists run to thousands of entries.
+		const bool wide = round >= 12;
+		const int w = wide ? 60 + rnd.Range(0, 41) : 4 + rnd.Range(0, 12);
+		const int h = wide ? 100 + rnd.Range(0, 200) : 6 + rnd.Range(0, 30);
 		MapCreationScript& m = Open(w, h);
 		m.AddColorToBanned(1);
 		for (int x = 0; x < w; ++x)
