@@ -1,0 +1,38 @@
+#include "game/building/ObjectDeactivatorScript.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "game/common/Tags.h"
+
+namespace lineup {
+
+void ObjectDeactivatorScript::Reflect(Fields& f)
+{
+	f("destroyMinDistance", destroyMinDistance);
+	f("destroyMaxDistance", destroyMaxDistance);
+	f.State("destroyDistance", destroyDistance);
+	f.State("pObject", pObject);
+}
+
+void ObjectDeactivatorScript::Awake()
+{
+	destroyDistance = world().random().Range(destroyMinDistance, destroyMaxDistance);
+}
+
+void ObjectDeactivatorScript::Start()
+{
+	pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
+}
+
+void ObjectDeactivatorScript::FixedUpdate()
+{
+	if (pObject == nullptr)
+		pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
+	const GameObject* player = pObject.Get();
+	if (player == nullptr)
+		return;
+	if (player->transform().Position().z - transform().Position().z > destroyDistance)
+		scene().Destroy(gameObject());
+}
+
+} // namespace lineup
