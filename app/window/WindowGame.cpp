@@ -92,6 +92,7 @@ int RunScreenshot(const WindowOptions& o, Session& s, std::optional<InputScriptP
 		return kExitNoDisplay;
 	}
 	const Vec2 size(static_cast<float>(o.width), static_cast<float>(o.height));
+	s.world->input().SetScreenSize(size);
 	for (int frame = 0; frame < o.frames; ++frame)
 	{
 		s.world->input().BeginFrame();
@@ -126,6 +127,7 @@ int RunInteractive(Session& s, std::optional<InputScriptPlayer>& player)
 
 		Input& input = s.world->input();
 		input.BeginFrame();
+		input.SetScreenSize(s.window.Size()); // pointer positions are in window coordinates
 		pointer.clear();
 		const bool running = s.window.Poll(pointer);
 		if (!running)

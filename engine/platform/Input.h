@@ -26,7 +26,13 @@ public:
 	Vec2 PointerPosition() const { return mPosition; }
 	bool GoThisFrame() const { return mGo; }
 
+	/// Size of the screen the pointer's pixels lie on: the window's drawable size, or a nominal
+	/// 1080 × 1920 portrait phone screen where there is none (the headless runner, tests).
+	Vec2 ScreenSize() const { return mScreenSize; }
+	void SetScreenSize(const Vec2& pixels) { mScreenSize = pixels; }
+
 private:
+	Vec2 mScreenSize{1080.0f, 1920.0f};
 	Vec2 mPosition{0.0f};
 	bool mDown = false;
 	bool mHeld = false;

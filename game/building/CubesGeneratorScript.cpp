@@ -97,4 +97,11 @@ void CubesGeneratorScript::GenerateNewCube()
 		cubesList.push_back(ObjectRef(scene().Instantiate(*t.tmpl, p, kIdentityQuat)));
 }
 
+void CubesGeneratorScript::OnDestroy()
+{
+	for (const ObjectRef& cube : cubesList)
+		if (GameObject* o = cube.Get())
+			scene().Destroy(*o);
+}
+
 } // namespace lineup

@@ -81,4 +81,11 @@ void GrowingScript::FixedUpdate()
 	}
 }
 
+void GrowingScript::OnDestroy()
+{
+	for (const ObjectRef& cube : growedCubesList)
+		if (GameObject* o = cube.Get())
+			scene().Destroy(*o);
+}
+
 } // namespace lineup

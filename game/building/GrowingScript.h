@@ -36,6 +36,9 @@ public:
 	void Awake() override;
 	void Start() override;
 	void FixedUpdate() override;
+	/// Takes its cubes along: they live at the scene root, but a retry or the next level must not find
+	/// them there.
+	void OnDestroy() override;
 
 	/// The current cube of each spot, in the order of `allGrowingPositions`.
 	const std::vector<ObjectRef>& GrowedCubes() const { return growedCubesList; }

@@ -71,4 +71,11 @@ void InfiniteSpawnScript::ClearTheList()
 	std::erase_if(cubesList, [](const ObjectRef& cube) { return cube == nullptr; });
 }
 
+void InfiniteSpawnScript::OnDestroy()
+{
+	for (const ObjectRef& cube : cubesList)
+		if (GameObject* o = cube.Get())
+			scene().Destroy(*o);
+}
+
 } // namespace lineup

@@ -44,6 +44,9 @@ public:
 	void Awake() override;
 	void Start() override;
 	void FixedUpdate() override;
+	/// Takes its cubes along: they live at the scene root, but a retry or the next level must not find
+	/// them there.
+	void OnDestroy() override;
 
 	/// Drops destroyed cubes from `cubesList`.
 	void ClearTheList();

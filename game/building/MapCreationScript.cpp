@@ -395,4 +395,11 @@ Vec3 MapCreationScript::TransformCellToPosition(int cell) const
 	return Vec3(cellSize * static_cast<float>(cell / v) + leftBorder, 0.0f, cellSize * static_cast<float>(cell % v) + mapDeltaZ);
 }
 
+void MapCreationScript::OnDestroy()
+{
+	for (const ObjectRef& cube : cubeObjects)
+		if (GameObject* o = cube.Get())
+			scene().Destroy(*o);
+}
+
 } // namespace lineup

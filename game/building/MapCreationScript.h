@@ -91,6 +91,9 @@ public:
 	void OnLoaded(LoadErrors& errors) override;
 	/// The creation pass.
 	void Awake() override;
+	/// Takes its cubes along: they live at the scene root, but a retry or the next level must not find
+	/// them there.
+	void OnDestroy() override;
 
 	/// A colour drawn by weight: the smallest k with cubeChances[0] + … + cubeChances[k] > r for r
 	/// drawn in 0..maxChance - 1; 0 when maxChance <= 0.

@@ -1,4 +1,5 @@
 #include "engine/content/ComponentRegistry.h"
+#include "game/building/CellTapScript.h"
 #include "game/building/CoinsCreationScript.h"
 #include "game/building/CubesGeneratorScript.h"
 #include "game/building/GeneratedCubeScript.h"
@@ -22,6 +23,7 @@ void RegisterBuildingComponents(ComponentRegistry& registry)
 	registry.Register<InfiniteSpawnScript>("InfiniteSpawnScript");
 	registry.Register<GrowingScript>("GrowingScript");
 	registry.Register<GeneratedCubeScript>("GeneratedCubeScript");
+	registry.Register<CellTapScript>("CellTapScript");
 	registry.Register<MovingScript>("MovingScript");
 	registry.Register<ObjectRotationScript>("ObjectRotationScript");
 	registry.Register<ObjectDeactivatorScript>("ObjectDeactivatorScript");
