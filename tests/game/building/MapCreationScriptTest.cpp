@@ -272,6 +272,18 @@ TEST_F(MapCreationTest, WithoutGenerationTheFieldStaysEmpty)
 	EXPECT_FLOAT_EQ(m.LeftBorder(), -2.0f);
 }
 
+TEST_F(MapCreationTest, TheCubesGoWithTheMap)
+{
+	MapCreationScript& m = Field(3, 4, {1}, {0}, 0);
+	const std::vector<ObjectRef> cubes = m.CubeObjects();
+	ASSERT_EQ(cubes.size(), 12u);
+	EXPECT_EQ(cubes.front()->Parent(), nullptr) << "cubes stand at the scene root";
+	game.scene().Destroy(m.gameObject());
+	game.Frame();
+	for (const ObjectRef& cube : cubes)
+		EXPECT_EQ(cube, nullptr);
+}
+
 // ---- RemoveIndex --------------------------------------------------------------------------------
 
 struct RippleCase

@@ -210,6 +210,20 @@ TEST_F(SpawnersTest, AtTheCubeLimitTheIntervalRestartsWithoutACube)
 	EXPECT_LE(refill, 6);
 }
 
+TEST_F(SpawnersTest, SpawnedCubesGoWithTheirSpawner)
+{
+	Hero();
+	auto& spawner = Spawner<InfiniteSpawnScript>("InfiniteSpawnScript",
+		R"("growingCubes": ["test/plain_cube"], "startDelay": 0.02, "cubeGenerationTime": 0.02)");
+	Steps(3);
+	const std::vector<ObjectRef> cubes = spawner.CubesList();
+	ASSERT_EQ(cubes.size(), 3u);
+	game.scene().Destroy(spawner.gameObject());
+	Steps(1);
+	for (const ObjectRef& cube : cubes)
+		EXPECT_EQ(cube, nullptr);
+}
+
 // ---- GrowingScript ------------------------------------------------------------------------------
 
 TEST_F(SpawnersTest, ABrokenSpotRegrowsAfterTheFullTimeOfRunningPlay)
