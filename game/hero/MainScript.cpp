@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/media/FollowCameraRig.h"
+#include "engine/media/ParticleSystem.h"
 #include "engine/media/Text.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/common/Tags.h"
@@ -202,6 +203,19 @@ void MainScript::PlaySound(int soundNumber)
 {
 	if (sM != nullptr)
 		sM->PlayRealSound(soundNumber);
+}
+
+void MainScript::PlayParticles(const ObjectRef& effect, bool on)
+{
+	if (effect == nullptr)
+		return;
+	if (ParticleSystem* particles = effect->GetComponent<ParticleSystem>())
+	{
+		if (on)
+			particles->Play();
+		else
+			particles->Stop();
+	}
 }
 
 GameObject* MainScript::CameraMarkerOf(const GameObject& parent)

@@ -16,6 +16,7 @@ namespace lineup {
 
 class Animator;
 class Collider;
+class NewHumanScript;
 class Rigidbody;
 class SManager;
 
@@ -253,16 +254,27 @@ public:
 	/// `heroSpeed`. The followers stay listed.
 	void ReleaseFollowers();
 
-	// Fight, win and fail.
+	// Fight, win and fail. A fight needs the boss (tag "Enemy" with a NewHumanScript) whenever it
+	// starts or a blow falls; the UI root and the level flow are used when present.
+	/// Starts the exchange of blows with the boss; ignored during a fight and after the level ended.
 	void StartTheFight();
+	/// The level is lost: `gameState` 2, the fail screen `failCanvasTime` later. Ignored once the
+	/// level has ended.
 	void Fail();
+	/// The level is won: `gameState` 3, the passed screen, restarts blocked for `winBlockTime`. Does
+	/// not end the level or stop the hero.
 	void Win();
-	/// The finish was touched at `centerPos`: run onto it, stop the zombies, raise the stored level.
+	/// The finish was touched at `centerPos`: run onto it, stop the zombies, play sound 4, raise the
+	/// stored level number and end the level.
 	void FakeWin(const Vec3& centerPos);
-	/// A fail trigger touched the ground: the hero dies, falls, and fails one second later.
+	/// A fail trigger touched the ground: the hero dies and falls under gravity, its followers run on,
+	/// and `Fail` follows `failTime` later. Runs even on a dead hero.
 	void FakeFail();
+	/// The hero dies where it stands; nothing on a dead hero.
 	void SetDead();
+	/// Stops every zombie still in play (at most once each).
 	void SetZombiesStop();
+	/// Makes every zombie still in play cheer (at most once each).
 	void SetZombiesWin();
 
 	// Aim and launch.
@@ -307,6 +319,16 @@ private:
 	void Launch(bool crowdAttack);
 	/// The rules applied to the other object of a trigger contact.
 	void ApplyContactRules(GameObject& other);
+	/// Recruits the waiting person `o` (whose component is `human`) in the way of the hero's mode.
+	void Recruit(GameObject& o, NewHumanScript& human);
+	/// The hero dies where it stands: `isDestroyed`, the death pose, no navigation agent.
+	void DeathSteps();
+	/// Destroys each live entry of `realHumanObjects` `deathTime` seconds from now.
+	void DestroyRealHumansLater();
+	/// Removes the player object's navigation agent, if it has one.
+	void RemoveNavAgent();
+	/// Starts (`on`) or stops the particle effect on `effect`; nothing when it is empty or has none.
+	static void PlayParticles(const ObjectRef& effect, bool on);
 	/// The boss, looked up again by its tag while `enemyObject` is empty; may be null.
 	GameObject* Boss();
 	/// Writes the player object's and the body's position.

@@ -153,8 +153,7 @@ void MainScript::Launch(bool crowdAttack)
 	{
 		isLoseMoving = true;
 		loseTimer = loseTime;
-		if (NavAgent* agent = gameObject().GetComponent<NavAgent>())
-			scene().Destroy(*agent);
+		RemoveNavAgent();
 		for (const ObjectRef& follower : followHumansList)
 			if (follower != nullptr)
 				if (NewHumanScript* human = follower->GetComponent<NewHumanScript>())

@@ -4,12 +4,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
-#include "engine/media/ParticleSystem.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/common/Heading.h"
-#include "game/common/Tags.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,19 +23,6 @@ std::string DecimalText(float value)
 	char buffer[32];
 	const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
 	return std::string(buffer, result.ptr);
-}
-
-void PlayParticles(const ObjectRef& effect, bool on)
-{
-	if (effect == nullptr)
-		return;
-	if (ParticleSystem* particles = effect->GetComponent<ParticleSystem>())
-	{
-		if (on)
-			particles->Play();
-		else
-			particles->Stop();
-	}
 }
 
 } // namespace
@@ -198,24 +182,6 @@ void MainScript::SetRun(bool isOn)
 	isRunning = isOn;
 	PlayParticles(runParticle, isOn);
 	SetAnimFloat("PosY", isOn ? 1.0f : 0.0f);
-}
-
-void MainScript::OnTriggerEnter(Collider& other)
-{
-	ApplyContactRules(other.gameObject());
-}
-
-void MainScript::OnTriggerStay(Collider& other)
-{
-	ApplyContactRules(other.gameObject());
-}
-
-void MainScript::ApplyContactRules(GameObject& other)
-{
-	if (!isStarted || isGameEnded || isDestroyed)
-		return;
-	if (other.CompareTag(tags::Ground()))
-		isGrounded = true;
 }
 
 } // namespace lineup
