@@ -168,6 +168,7 @@ TEST_F(EnemyScriptTest, IsRemovedInTheStepItFallsFasterThanFallingSpeed)
 	StandInHero(Vec3(0.0f, 20.0f, 5.0f));
 	ObjectRef zombie(z.gameObject());
 	Rigidbody& body = BodyOf(z);
+	const float fallingSpeed = z.fallingSpeed; // z is freed with its object
 	int steps = 0;
 	for (; steps < 100; ++steps)
 	{
@@ -175,12 +176,12 @@ TEST_F(EnemyScriptTest, IsRemovedInTheStepItFallsFasterThanFallingSpeed)
 		Steps(1);
 		if (zombie == nullptr)
 		{
-			EXPECT_LT(vy, -z.fallingSpeed);
+			EXPECT_LT(vy, -fallingSpeed);
 			break;
 		}
 		if (steps >= kStepsToFirstChase)
 		{
-			EXPECT_GE(vy, -z.fallingSpeed) << "step " << steps;
+			EXPECT_GE(vy, -fallingSpeed) << "step " << steps;
 		}
 	}
 	EXPECT_EQ(zombie, nullptr);

@@ -70,7 +70,9 @@ TEST_F(CanvasScriptTest, EveryPulseFallsInTheFirstStepWhereItsTimeIsUsedUp)
 	for (const PulseCase& c : kPulses)
 	{
 		SCOPED_TRACE(c.name);
-		(canvas->*c.operation)();
+		// Called through a reference: through the member pointer GCC 12's UBSan reports a false misalignment.
+		CanvasScript& screens = *canvas;
+		(screens.*c.operation)();
 		EXPECT_TRUE(Up(c.parameter));
 		Steps(7); // 0.14 s: 0.01 s left
 		EXPECT_TRUE(Up(c.parameter));
