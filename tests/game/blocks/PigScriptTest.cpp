@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct HitCase
 	float facing; ///< read back in [0, 360)
 	Vec3 flight;
 };
+
+void PrintTo(const HitCase& c, std::ostream* os) { *os << "hit from the " << c.from; }
 
 class PigHitTest : public PigScriptTest, public testing::WithParamInterface<HitCase>
 {

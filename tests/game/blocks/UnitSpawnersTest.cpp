@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ struct StopCase
 	const char* fields;
 	int units;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class SpawnStopTest : public UnitSpawnersTest, public testing::WithParamInterface<StopCase>
 {
