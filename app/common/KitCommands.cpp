@@ -4,6 +4,7 @@
 #include "app/common/GameContent.h"
 #include "app/common/HeadlessRunner.h"
 #include "app/common/KitCellMap.h"
+#include "app/common/KitDressing.h"
 
 #include <filesystem>
 
@@ -38,6 +39,8 @@ const std::vector<KitCommand>& KitCommands()
 			&KitCheck},
 		{"map", "[OPTIONS]", "run the cell map's creation pass (--chances C0,C1,.. ...) and print the field as text or --json", &KitMap},
 		{"path", "[OPTIONS]", "search a map file's cheapest way (--map FILE --start X,Y --endz Z ...) and print it as JSON", &KitPath},
+		{"coins", "[OPTIONS]", "run the route dressing's coin pass on a route file (--route FILE ...) and print the coins as JSON", &KitCoins},
+		{"bricks", "[OPTIONS]", "run the brick grid's draw (--rows R --columns C --hole P --chances A,B,..) and print the grid", &KitBricks},
 	};
 	return commands;
 }

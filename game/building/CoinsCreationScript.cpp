@@ -8,6 +8,7 @@
 #include "game/common/Heading.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 namespace lineup {
@@ -61,9 +62,12 @@ void CoinsCreationScript::Reflect(Fields& f)
 void CoinsCreationScript::OnLoaded(LoadErrors& errors)
 {
 	if (!SpacingIsValid())
-		errors.AddField("coinDistanceMax",
-			"with coinDistance " + std::to_string(coinDistance) + " the spacing is drawn up to " + std::to_string(coinDistanceMax) +
-				": both bounds must be above 0 when they differ (a spacing of 0 or less never reaches the next vertex)");
+	{
+		std::ostringstream message;
+		message << "with coinDistance " << coinDistance << " the spacing is drawn up to " << coinDistanceMax
+				<< ": both bounds must be above 0 when they differ (a spacing of 0 or less never reaches the next vertex)";
+		errors.AddField("coinDistanceMax", message.str());
+	}
 	if (coinDistance > 0.0f && coinPrefabs.empty())
 		errors.AddField("coinPrefabs", "coin rows are on (coinDistance > 0) but there is no coin template");
 	for (size_t i = 0; i < coinPrefabs.size(); ++i)
