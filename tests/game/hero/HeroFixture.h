@@ -112,6 +112,16 @@ public:
 			game.Frame(step);
 	}
 
+	/// Physics steps until a countdown started at `seconds` runs out, counted in float steps as the
+	/// countdown itself counts (1.0 takes 51 steps of 0.02).
+	int StepsFor(float seconds) const
+	{
+		int n = 0;
+		for (float t = seconds; t > 0.0f; t -= step)
+			++n;
+		return n;
+	}
+
 	/// The hero's field `name` (tuning or state) by its reflected name.
 	template <class T>
 	T& S(const std::string& name)
