@@ -177,6 +177,28 @@ TEST_F(PrefsFixture, DamagedEmptyOrCutFileIsSetAsideReportedOnceAndDefaultsApply
 	}
 }
 
+TEST_F(PrefsFixture, UnreadableFileIsSetAsideReportedOnceAndDefaultsApply)
+{
+	// A folder where the file should be cannot be read as one, whoever runs the test.
+	fs::create_directory(File());
+	folder.Write("prefs.txt/inside", "kept");
+	Prefs p;
+	Open(p);
+	EXPECT_TRUE(p.All().empty());
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_NE(warnings[0].find("not a regular file"), std::string::npos) << warnings[0];
+	std::vector<std::string> aside;
+	for (const std::string& name : Entries())
+		if (name.starts_with("prefs.txt.damaged-"))
+			aside.push_back(name);
+	ASSERT_EQ(aside.size(), 1u);
+	EXPECT_EQ(test::TempFolder::Read(folder / aside[0] / "inside"), "kept");
+
+	p.SetInt("RubiesQRT", 2);
+	EXPECT_EQ(Prefs::Parse(test::TempFolder::Read(File())), (Values{{"RubiesQRT", 2}}));
+	EXPECT_EQ(warnings.size(), 1u);
+}
+
 TEST_F(PrefsFixture, UnwritableFolderIsReportedOnceAndValuesStayInMemory)
 {
 	// A data folder under a regular file cannot be created, whoever runs the test.
