@@ -39,6 +39,8 @@ const char* HeadlessUsage()
 		   "  --seconds S       real seconds to run (default 60)\n"
 		   "  --pref KEY=VALUE  store an integer preference before the start (repeatable)\n"
 		   "  --trace           print the trace as JSON lines on stdout\n"
+		   "  --bot             the built-in bot plays (instead of --input)\n"
+		   "  --record FILE     with --bot: write the bot's input to FILE as an input script\n"
 		   "  --help            this text\n"
 		   "\n"
 		   "Without --trace only the final 'end' line is printed. Exit status: 0 after the run,\n"
@@ -98,13 +100,19 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 				return std::nullopt;
 			o.trace = true;
 		}
-		else if (name == "--content" || name == "--data-dir" || name == "--input")
+		else if (name == "--bot")
+		{
+			if (!flag())
+				return std::nullopt;
+			o.bot = true;
+		}
+		else if (name == "--content" || name == "--data-dir" || name == "--input" || name == "--record")
 		{
 			if (!takeValue())
 				return std::nullopt;
 			if (value.empty())
 				return bad("expected a path");
-			(name == "--content" ? o.contentDir : name == "--data-dir" ? o.dataDir : o.inputFile) = value;
+			(name == "--content" ? o.contentDir : name == "--data-dir" ? o.dataDir : name == "--input" ? o.inputFile : o.recordFile) = value;
 		}
 		else if (name == "--seed")
 		{
@@ -143,6 +151,16 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 			error = "unexpected argument '" + args[i] + "'";
 			return std::nullopt;
 		}
+	}
+	if (o.bot && !o.inputFile.empty())
+	{
+		error = "--bot and --input cannot be combined: the bot gives all the input";
+		return std::nullopt;
+	}
+	if (!o.recordFile.empty() && !o.bot)
+	{
+		error = "--record needs --bot";
+		return std::nullopt;
 	}
 	return o;
 }

@@ -18,6 +18,10 @@ struct HeadlessOptions
 	double seconds = 60.0;                         ///< real seconds to run, >= 0
 	std::vector<std::pair<std::string, int>> prefs; ///< --pref KEY=VALUE, in the order given
 	bool trace = false;
+	/// The built-in bot plays (not with an input script).
+	bool bot = false;
+	/// Where to write the bot's input as an input script; empty: nowhere. Needs `bot`.
+	std::filesystem::path recordFile;
 	bool help = false;
 };
 

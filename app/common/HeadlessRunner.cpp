@@ -1,6 +1,7 @@
 #include "app/common/HeadlessRunner.h"
 
 #include "app/common/AppPaths.h"
+#include "app/common/Bot.h"
 #include "app/common/CanvasWatcher.h"
 #include "app/common/GameContent.h"
 #include "app/common/HeadlessOptions.h"
@@ -112,6 +113,18 @@ int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
 	HeroWatcher hero;
 	CanvasWatcher canvas;
 	canvas.Attach(world);
+	std::unique_ptr<Bot> bot;
+	if (options->bot)
+	{
+		bot = std::make_unique<Bot>(options->seed);
+		if (trace != nullptr)
+			bot->onDecision = [&](const nlohmann::json& d) {
+				nlohmann::json e = d;
+				e["frame"] = frame;
+				e["ev"] = "bot";
+				trace->Emit(e);
+			};
+	}
 
 	const int64_t frames = std::llround(options->seconds * 60.0);
 	for (frame = 0; frame < frames; ++frame)
@@ -121,6 +134,8 @@ int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
 			for (const InputEvent& e : player->Feed(frame, world.input()))
 				if (e.kind == InputEvent::Kind::Go && trace != nullptr)
 					trace->Emit({{"frame", frame}, {"ev", "go"}});
+		if (bot)
+			bot->Act(world);
 		world.Frame(kFrameTime);
 		canvas.Attach(world);
 		if (trace != nullptr)
@@ -134,6 +149,16 @@ int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
 		out << end.dump() << '\n';
 	out.flush();
 	world.SetTrace(nullptr);
+	if (bot && !options->recordFile.empty())
+	{
+		std::ofstream record(options->recordFile, std::ios::binary | std::ios::trunc);
+		record << InputScriptText(bot->Played());
+		if (!record)
+		{
+			err << kTool << ": --record: cannot write '" << options->recordFile.string() << "'\n";
+			return kExitUsage;
+		}
+	}
 	return kExitOk;
 }
 

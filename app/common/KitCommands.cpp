@@ -5,6 +5,7 @@
 #include "app/common/HeadlessRunner.h"
 #include "app/common/KitCellMap.h"
 #include "app/common/KitDressing.h"
+#include "app/common/KitLevels.h"
 
 #include <filesystem>
 
@@ -41,6 +42,8 @@ const std::vector<KitCommand>& KitCommands()
 		{"path", "[OPTIONS]", "search a map file's cheapest way (--map FILE --start X,Y --endz Z ...) and print it as JSON", &KitPath},
 		{"coins", "[OPTIONS]", "run the route dressing's coin pass on a route file (--route FILE ...) and print the coins as JSON", &KitCoins},
 		{"bricks", "[OPTIONS]", "run the brick grid's draw (--rows R --columns C --hole P --chances A,B,..) and print the grid", &KitBricks},
+		{"levels", "[OPTIONS]", "play every level of the campaign with the bot (--seeds K, --level N, --input FILE) and print a table",
+			&KitLevels},
 	};
 	return commands;
 }

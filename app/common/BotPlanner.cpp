@@ -1,0 +1,147 @@
+#include "app/common/BotPlanner.h"
+
+#include "game/common/Heading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lineup {
+
+namespace {
+
+constexpr float kRejected = -std::numeric_limits<float>::infinity();
+
+bool Contains(const std::vector<ObjectRef>& list, const ObjectRef& o)
+{
+	return o != nullptr && std::find(list.begin(), list.end(), o) != list.end();
+}
+
+float HeadingTo(const Vec3& from, const Vec3& to, float whenZero)
+{
+	return HeadingOfOffset(to.x - from.x, to.z - from.z, whenZero);
+}
+
+/// Worth of a foreseen launch; kRejected for one that loses the level. New people come first (the
+/// side grows), then the finish (through the boss, when the side can beat it), then people already
+/// taken; shorter runs are better within each kind.
+float Score(const LaunchForecast& f, const SeenHero& hero, const std::vector<ObjectRef>& visited, LaunchPlan::Goal& goal)
+{
+	const RunForecast& run = f.run;
+	switch (run.end)
+	{
+	case RunForecast::End::Recruit:
+	{
+		if (Contains(visited, run.who))
+		{
+			goal = LaunchPlan::Goal::Revisit;
+			return 50.0f - run.seconds;
+		}
+		goal = LaunchPlan::Goal::Recruit;
+		float score = 1000.0f - run.seconds * 10.0f;
+		// A free run sets a crowd running off on its own: only worth it when nothing else is.
+		if (hero.crowdMode && !f.targeted && hero.sideSize > 1)
+			score -= 900.0f;
+		return score;
+	}
+	case RunForecast::End::Finish:
+		goal = LaunchPlan::Goal::Finish;
+		return 500.0f - run.seconds * 5.0f;
+	case RunForecast::End::Fight:
+	case RunForecast::End::Fall:
+	case RunForecast::End::Hazard:
+	case RunForecast::End::Zombie:
+	case RunForecast::End::Stronger:
+	case RunForecast::End::TooLong:
+		break;
+	}
+	return kRejected;
+}
+
+} // namespace
+
+const char* BotPlanner::GoalName(LaunchPlan::Goal goal)
+{
+	switch (goal)
+	{
+	case LaunchPlan::Goal::Recruit: return "recruit";
+	case LaunchPlan::Goal::Revisit: return "revisit";
+	case LaunchPlan::Goal::Finish: return "finish";
+	case LaunchPlan::Goal::Gamble: return "gamble";
+	}
+	return "?";
+}
+
+std::optional<LaunchPlan> BotPlanner::Choose(const BotView& view, const PhysicsWorld& physics, const std::vector<ObjectRef>& visited, float delay) const
+{
+	if (!view.hero)
+		return std::nullopt;
+	const SeenHero& hero = *view.hero;
+	const RunPredictor predictor(view, physics);
+	const bool canBreak = view.camera.has_value() && view.tapMask.bits != 0;
+
+	// Where a player would aim: at each person and the boss, and across each finish.
+	struct Aim
+	{
+		float heading;
+		ObjectRef target;
+	};
+	std::vector<Aim> aims;
+	for (const SeenPerson& p : view.people)
+		if (p.waiting && HorizontalDistance(p.position, hero.position) > 0.05f)
+			aims.push_back({HeadingTo(hero.position, p.position, hero.aimYaw), p.object});
+	if (view.boss && view.boss->waiting)
+		aims.push_back({HeadingTo(hero.position, view.boss->position, hero.aimYaw), view.boss->object});
+	for (const SeenBox& finish : view.finishes)
+	{
+		// Points across the wide side of the finish line.
+		const bool wideInX = finish.halfExtents.x >= finish.halfExtents.z;
+		const float halfWidth = wideInX ? finish.halfExtents.x : finish.halfExtents.z;
+		for (const float f : {0.0f, -0.3f, 0.3f, -0.6f, 0.6f})
+		{
+			Vec3 point = finish.center;
+			(wideInX ? point.x : point.z) += f * halfWidth;
+			aims.push_back({HeadingTo(hero.position, point, hero.aimYaw), nullptr});
+		}
+	}
+
+	std::optional<LaunchPlan> best;
+	auto consider = [&](const Aim& aim) {
+		LaunchPlan plan;
+		plan.heading = aim.heading;
+		plan.target = aim.target;
+		// In arrow mode the hero turns to the aim before it runs; zombies keep coming meanwhile.
+		const float turn = hero.arrowMode && hero.angleSpeed > 0.0f ? std::abs(ShortestAngle(hero.yaw, aim.heading)) / hero.angleSpeed : 0.0f;
+		plan.forecast = predictor.Launch(aim.heading, delay + turn, canBreak);
+		plan.score = Score(plan.forecast, hero, visited, plan.goal);
+		// Every block to break is a tap that has to land in time.
+		if (plan.score != kRejected)
+			plan.score -= 40.0f * static_cast<float>(plan.forecast.toBreak.size());
+		if (plan.score != kRejected && (!best || plan.score > best->score))
+			best = plan;
+	};
+	for (const Aim& aim : aims)
+		consider(aim);
+
+	// Nothing aimed at works: look for a clear line to a finish in a fan around it.
+	if (!best)
+		for (const SeenBox& finish : view.finishes)
+		{
+			const float toFinish = HeadingTo(hero.position, finish.center, hero.aimYaw);
+			for (int i = 1; i <= 20 && !best; ++i)
+				for (const float side : {1.0f, -1.0f})
+					consider({toFinish + side * 3.0f * static_cast<float>(i), nullptr});
+		}
+	if (best)
+		return best;
+
+	// A player with no good move still tries for the finish (or straight on).
+	LaunchPlan gamble;
+	gamble.goal = LaunchPlan::Goal::Gamble;
+	gamble.heading = view.finishes.empty() ? hero.aimYaw : HeadingTo(hero.position, view.finishes.front().center, hero.aimYaw);
+	gamble.forecast = predictor.Launch(gamble.heading, delay, canBreak);
+	gamble.score = kRejected;
+	return gamble;
+}
+
+} // namespace lineup

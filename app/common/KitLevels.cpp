@@ -1,0 +1,237 @@
+#include "app/common/KitLevels.h"
+
+#include "app/common/AppPaths.h"
+#include "app/common/GameContent.h"
+#include "app/common/HeadlessRunner.h"
+#include "app/common/LevelPlay.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace lineup {
+
+namespace {
+
+const char* kUsage =
+	"Usage: lineup-kit levels [--content DIR] [--seeds K] [--level N] [--input FILE] [--seconds S]\n"
+	"Plays every level of the campaign on its own with the bot and prints a table.\n"
+	"\n"
+	"  --content DIR   content folder (default: the build's)\n"
+	"  --seeds K       plays per level, with seeds 1..K (default 3)\n"
+	"  --level N       only level N (1-based)\n"
+	"  --input FILE    play this input script instead of the bot (times from the start of the run)\n"
+	"  --seconds S     real seconds before a play is given up (default 90)\n"
+	"\n"
+	"Exit status: 0 when every play was won, 1 when any was lost or the content has errors,\n"
+	"2 for a bad argument.\n";
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out)
+{
+	if (text.empty())
+		return false;
+	const char* end = text.data() + text.size();
+	auto [p, ec] = std::from_chars(text.data(), end, out);
+	return ec == std::errc() && p == end;
+}
+
+std::string Range(int lo, int hi)
+{
+	return lo == hi ? std::to_string(lo) : std::to_string(lo) + "-" + std::to_string(hi);
+}
+
+std::string Pad(std::string text, size_t width)
+{
+	if (text.size() < width)
+		text.resize(width, ' ');
+	return text;
+}
+
+} // namespace
+
+int KitLevels(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+	std::filesystem::path contentDir;
+	std::filesystem::path inputFile;
+	int seeds = 3;
+	int onlyLevel = 0;
+	double seconds = 90.0;
+	for (size_t i = 0; i < args.size(); ++i)
+	{
+		const std::string& a = args[i];
+		if (a == "--help" || a == "-h" || a == "help")
+		{
+			out << kUsage;
+			return kExitOk;
+		}
+		auto value = [&](std::string& v) {
+			if (i + 1 >= args.size())
+			{
+				err << "lineup-kit levels: " << a << " needs a value\n" << kUsage;
+				return false;
+			}
+			v = args[++i];
+			return true;
+		};
+		std::string v;
+		if (a == "--content" || a == "--input")
+		{
+			if (!value(v))
+				return kExitUsage;
+			(a == "--content" ? contentDir : inputFile) = v;
+		}
+		else if (a == "--seeds" || a == "--level")
+		{
+			if (!value(v))
+				return kExitUsage;
+			int n = 0;
+			if (!ParseNumber(v, n) || n < 1)
+			{
+				err << "lineup-kit levels: " << a << ": expected a whole number >= 1, got '" << v << "'\n";
+				return kExitUsage;
+			}
+			(a == "--seeds" ? seeds : onlyLevel) = n;
+		}
+		else if (a == "--seconds")
+		{
+			if (!value(v))
+				return kExitUsage;
+			if (!ParseNumber(v, seconds) || !std::isfinite(seconds) || seconds <= 0.0)
+			{
+				err << "lineup-kit levels: --seconds: expected a number of seconds > 0, got '" << v << "'\n";
+				return kExitUsage;
+			}
+		}
+		else
+		{
+			err << "lineup-kit levels: unexpected argument '" << a << "'\n" << kUsage;
+			return kExitUsage;
+		}
+	}
+	if (contentDir.empty())
+		contentDir = DefaultContentDir();
+	if (!std::filesystem::is_directory(contentDir))
+	{
+		err << "lineup-kit levels: no content folder '" << contentDir.string() << "'\n";
+		return kExitUsage;
+	}
+
+	std::optional<std::vector<InputEvent>> script;
+	if (!inputFile.empty())
+	{
+		std::ifstream in(inputFile, std::ios::binary);
+		std::ostringstream text;
+		if (in)
+			text << in.rdbuf();
+		if (!in)
+		{
+			err << "lineup-kit levels: --input: cannot read '" << inputFile.string() << "'\n";
+			return kExitUsage;
+		}
+		InputScriptError scriptError;
+		script = ParseInputScript(text.str(), scriptError);
+		if (!script)
+		{
+			err << "lineup-kit levels: --input " << inputFile.string() << ": " << scriptError.message << '\n';
+			return kExitUsage;
+		}
+		seeds = 1;
+	}
+
+	LoadErrors errors;
+	std::unique_ptr<GameContent> content = GameContent::Load(contentDir, errors);
+	const Template* mainScene = nullptr;
+	if (content != nullptr && errors.Empty())
+		mainScene = content->Library().Load(content->Project().mainScene, errors);
+	if (mainScene == nullptr || !errors.Empty())
+	{
+		for (const LoadError& e : errors.List())
+			err << e.ToString() << '\n';
+		err << "lineup-kit levels: the content has errors; nothing played\n";
+		return kExitContentErrors;
+	}
+	const int count = CampaignLength(*mainScene);
+	if (count == 0)
+	{
+		err << "lineup-kit levels: the main scene has no LevelScript with levels\n";
+		return kExitContentErrors;
+	}
+	if (onlyLevel > count)
+	{
+		err << "lineup-kit levels: --level " << onlyLevel << ": the campaign has " << count << " levels\n";
+		return kExitUsage;
+	}
+
+	out << Pad("level", 7) << Pad("template", 26) << Pad("mode", 16) << Pad("won", 8) << Pad("launches", 10) << Pad("finish", 10)
+		<< Pad("recruits", 10) << "reason\n";
+	int plays = 0;
+	int lost = 0;
+	std::vector<int> failing;
+	for (int level = onlyLevel > 0 ? onlyLevel : 1; level <= (onlyLevel > 0 ? onlyLevel : count); ++level)
+	{
+		std::vector<LevelReport> reports;
+		for (int seed = 1; seed <= seeds; ++seed)
+		{
+			World world(content->Project(), static_cast<uint32_t>(seed));
+			world.SetTemplates(&content->Library());
+			world.SetLogToStderr(false);
+			LevelPlayOptions options;
+			options.level = level;
+			options.botSeed = static_cast<uint32_t>(seed);
+			options.maxSeconds = seconds;
+			options.script = script ? &*script : nullptr;
+			reports.push_back(PlayLevel(world, *mainScene, options));
+		}
+		int won = 0;
+		int launchLo = 1 << 30, launchHi = 0, recruitLo = 1 << 30, recruitHi = 0;
+		double slowest = -1.0;
+		std::string reasons;
+		for (size_t i = 0; i < reports.size(); ++i)
+		{
+			const LevelReport& r = reports[i];
+			launchLo = std::min(launchLo, r.launches);
+			launchHi = std::max(launchHi, r.launches);
+			recruitLo = std::min(recruitLo, r.recruits);
+			recruitHi = std::max(recruitHi, r.recruits);
+			if (r.won)
+			{
+				++won;
+				slowest = std::max(slowest, r.secondsToFinish);
+			}
+			else
+			{
+				if (!reasons.empty())
+					reasons += "; ";
+				reasons += (script ? std::string() : "seed " + std::to_string(i + 1) + ": ") + r.reason;
+			}
+		}
+		plays += static_cast<int>(reports.size());
+		lost += static_cast<int>(reports.size()) - won;
+		if (won < static_cast<int>(reports.size()))
+			failing.push_back(level);
+		char finish[32] = "-";
+		if (slowest >= 0.0)
+			std::snprintf(finish, sizeof finish, "%.1f s", slowest);
+		out << Pad(std::to_string(level), 7) << Pad(reports.front().templateName, 26) << Pad(reports.front().mode, 16)
+			<< Pad(std::to_string(won) + "/" + std::to_string(reports.size()), 8) << Pad(Range(launchLo, launchHi), 10) << Pad(finish, 10)
+			<< Pad(Range(recruitLo, recruitHi), 10) << (reasons.empty() ? "-" : reasons) << '\n';
+		out.flush();
+	}
+
+	out << plays << (plays == 1 ? " play, " : " plays, ") << plays - lost << " won";
+	if (!failing.empty())
+	{
+		out << "; not won every time:";
+		for (const int l : failing)
+			out << ' ' << l;
+	}
+	out << '\n';
+	return lost == 0 ? kExitOk : kExitContentErrors;
+}
+
+} // namespace lineup

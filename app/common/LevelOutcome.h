@@ -1,0 +1,67 @@
+#pragma once
+// Watches one level being played: whether it is won or lost, why it was lost, and what the play took.
+#include "engine/core/GameObject.h"
+
+#include <cstdint>
+#include <string>
+
+namespace lineup {
+
+class MainScript;
+class World;
+
+/// Reasons of a loss as the tables and the losing scripts name them.
+namespace loss {
+inline constexpr const char* kFall = "fall";
+inline constexpr const char* kZombie = "zombie";
+inline constexpr const char* kHazard = "hazard";
+inline constexpr const char* kStronger = "stronger person";
+inline constexpr const char* kFight = "lost fight";
+inline constexpr const char* kFailTrigger = "fail trigger";
+inline constexpr const char* kDeath = "death";
+inline constexpr const char* kTimeout = "timeout";
+inline constexpr const char* kFightWithoutFinish = "won the fight, never reached the finish";
+} // namespace loss
+
+/// Follows the first hero it sees (the MainScript on the object tagged "Ball") and reads its state
+/// after each frame; a later hero (another level instance) is not followed.
+class LevelOutcome
+{
+public:
+	enum class Result
+	{
+		Playing,
+		Won,  ///< the finish was reached and the win shown (the hero's state 3 after the finish)
+		Lost, ///< the hero's state 2
+	};
+
+	/// Call after each World::Frame; `frame` is the frame just run.
+	void AfterFrame(World& world, int64_t frame);
+	/// Ends a play that ran out of time: Playing becomes Lost with the reason "timeout", or the
+	/// reason that a won fight never led to the finish.
+	void TimeOut();
+
+	Result result = Result::Playing;
+	/// Why the level was lost (one of the loss:: names); empty otherwise.
+	std::string reason;
+	/// Launches (runs begun) and recruits (rises of the hero's power).
+	int launches = 0;
+	int recruits = 0;
+	/// Frames at which the level went into play and at which the finish was touched; -1 until then.
+	int64_t startFrame = -1;
+	int64_t finishFrame = -1;
+	/// The boss was beaten in a fight.
+	bool wonFight = false;
+
+private:
+	std::string ReasonOfDeath(World& world, const MainScript& hero) const;
+
+	ObjectRef mHero;
+	bool mSeen = false;
+	bool mWasMoving = false;
+	bool mWasDead = false;
+	bool mWasFighting = false;
+	int mPower = 0;
+};
+
+} // namespace lineup

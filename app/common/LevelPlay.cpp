@@ -1,0 +1,97 @@
+#include "app/common/LevelPlay.h"
+
+#include "app/common/Bot.h"
+#include "app/common/LevelOutcome.h"
+#include "engine/content/Template.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "game/hero/MainScript.h"
+#include "game/level/LevelScript.h"
+
+#include <cmath>
+#include <optional>
+
+namespace lineup {
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+template <class T>
+T* FindInTree(const GameObject& root)
+{
+	if (T* t = root.GetComponent<T>())
+		return t;
+	for (const Transform* child : root.transform().Children())
+		if (T* t = FindInTree<T>(child->Owner()))
+			return t;
+	return nullptr;
+}
+
+std::string ModeOf(const Template& level)
+{
+	const MainScript* hero = FindInTree<MainScript>(level.Root());
+	if (hero == nullptr)
+		return "no hero";
+	std::string mode = hero->isNumbersMode ? "numbers" : hero->isCrowdMode ? "crowd" : "single";
+	if (hero->isArrowRotating)
+		mode += "+arrow";
+	if (!hero->cameraIsFollow)
+		mode += "+travel";
+	return mode;
+}
+
+} // namespace
+
+int CampaignLength(const Template& mainScene)
+{
+	const LevelScript* flow = FindInTree<LevelScript>(mainScene.Root());
+	return flow == nullptr ? 0 : static_cast<int>(flow->levels.size());
+}
+
+LevelReport PlayLevel(World& world, const Template& mainScene, const LevelPlayOptions& options)
+{
+	LevelReport report;
+	report.level = options.level;
+	const LevelScript* listed = FindInTree<LevelScript>(mainScene.Root());
+	if (listed != nullptr && !listed->levels.empty())
+		if (const Template* level = listed->levels[listed->TemplateIndexFor(options.level)].tmpl)
+		{
+			report.templateName = level->Name();
+			report.title = level->Title();
+			report.mode = ModeOf(*level);
+		}
+
+	world.prefs().SetInt(LevelScript::kLevelKey, options.level);
+	world.scene().Instantiate(mainScene, Vec3(0.0f), kIdentityQuat);
+
+	Bot bot(options.botSeed);
+	std::optional<InputScriptPlayer> script;
+	if (options.script != nullptr)
+		script.emplace(*options.script);
+	LevelOutcome outcome;
+	const int64_t frames = std::llround(options.maxSeconds * 60.0);
+	int64_t frame = 0;
+	for (; frame < frames && outcome.result == LevelOutcome::Result::Playing; ++frame)
+	{
+		world.input().BeginFrame();
+		if (script)
+			script->Feed(frame, world.input());
+		else
+			bot.Act(world);
+		world.Frame(kFrameTime);
+		outcome.AfterFrame(world, frame);
+	}
+	outcome.TimeOut();
+
+	report.frames = frame;
+	report.won = outcome.result == LevelOutcome::Result::Won;
+	report.reason = outcome.reason;
+	report.launches = outcome.launches;
+	report.recruits = outcome.recruits;
+	if (outcome.startFrame >= 0 && outcome.finishFrame >= 0)
+		report.secondsToFinish = static_cast<double>(outcome.finishFrame - outcome.startFrame) / 60.0;
+	return report;
+}
+
+} // namespace lineup
