@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -49,12 +50,26 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file)
 	return s.str();
 }
 
+/// A number a float field can hold: finite and within float range (1e39 would become infinity).
+bool IsFloat(const json& j)
+{
+	return j.is_number() && std::isfinite(j.get<double>()) && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
+/// An integer that fits in 32 bits (a huge unsigned value must not wrap to a small one).
+bool IsInt32(const json& j)
+{
+	if (j.is_number_unsigned())
+		return j.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
+	return j.is_number_integer() && j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+}
+
 bool IsNumberArray(const json& j, size_t n)
 {
 	if (!j.is_array() || j.size() != n)
 		return false;
 	for (const auto& v : j)
-		if (!v.is_number() || !std::isfinite(v.get<double>()))
+		if (!IsFloat(v))
 			return false;
 	return true;
 }
@@ -272,7 +287,7 @@ private:
 			int layer = -1;
 			if (l.is_string())
 				layer = project.LayerByName(l.get<std::string>());
-			else if (l.is_number_integer())
+			else if (IsInt32(l))
 				layer = l.get<int>();
 			if (layer < 0 || layer > 31)
 				mErrors.Add("layer", "unknown layer " + l.dump());
@@ -304,7 +319,7 @@ private:
 		if (node.contains("scale"))
 		{
 			const json& s = node["scale"];
-			if (s.is_number())
+			if (IsFloat(s))
 				o.transform().SetLocalScale(Vec3(s.get<float>()));
 			else if (ReadVec3(s, v))
 				o.transform().SetLocalScale(v);
@@ -442,13 +457,21 @@ private:
 			*static_cast<bool*>(f.ptr) = j.get<bool>();
 			return;
 		case FieldKind::Int:
-			if (!j.is_number_integer() || j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX)
+			if (!IsInt32(j))
+			{
+				if (j.is_number_integer())
+					return mErrors.AddField(f.name, "integer " + j.dump() + " is out of range (32 bits: -2147483648 to 2147483647)");
 				return bad();
+			}
 			*static_cast<int*>(f.ptr) = j.get<int>();
 			return;
 		case FieldKind::Float:
-			if (!j.is_number() || !std::isfinite(j.get<double>()))
+			if (!IsFloat(j))
+			{
+				if (j.is_number())
+					return mErrors.AddField(f.name, "number " + j.dump() + " is too large for a float");
 				return bad();
+			}
 			*static_cast<float*>(f.ptr) = j.get<float>();
 			return;
 		case FieldKind::String:
@@ -478,7 +501,7 @@ private:
 			{
 				for (const auto& l : j)
 				{
-					const int layer = l.is_string() ? project.LayerByName(l.get<std::string>()) : (l.is_number_integer() ? l.get<int>() : -1);
+					const int layer = l.is_string() ? project.LayerByName(l.get<std::string>()) : (IsInt32(l) ? l.get<int>() : -1);
 					if (layer < 0 || layer > 31)
 					{
 						mErrors.AddField(f.name, "unknown layer " + l.dump());
@@ -552,7 +575,7 @@ private:
 			std::vector<int> out;
 			for (const auto& v : j)
 			{
-				if (!v.is_number_integer())
+				if (!IsInt32(v))
 					return bad();
 				out.push_back(v.get<int>());
 			}
@@ -566,7 +589,7 @@ private:
 			std::vector<float> out;
 			for (const auto& v : j)
 			{
-				if (!v.is_number() || !std::isfinite(v.get<double>()))
+				if (!IsFloat(v))
 					return bad();
 				out.push_back(v.get<float>());
 			}
@@ -695,7 +718,7 @@ const Template* TemplateLibrary::LoadFromText(std::string_view name, std::string
 			const json probe = json::parse(text);
 			(void)probe;
 		}
-		catch (const json::parse_error& e)
+		catch (const json::exception& e) // a parse_error, or out_of_range for a number too large
 		{
 			detail = std::string("malformed JSON: ") + e.what();
 		}

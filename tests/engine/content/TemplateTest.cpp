@@ -155,6 +155,13 @@ TEST_F(TemplateTest, BadContentGivesOneClearErrorEach)
 		{R"({"root": {"name": "R", "children": [{"name": "C", "position": [1, 2]}]}})", "R/C", "position", "expected [x, y, z]"},
 		{R"({"root": {"name": "R", "colour": 1}})", "R", "colour", "unknown key"},
 		{R"({"root": {"name": "R", "template": "missing"}})", "R", "template", "not found"},
+		{R"({"root": {"name": "R", "position": [1e400, 0, 0]}})", "", "", "malformed JSON"},
+		{R"({"root": {"name": "R", "scale": 1e39}})", "R", "scale", "expected a number or [x, y, z]"},
+		{R"({"root": {"name": "R", "components": [{"type": "Probe", "speed": 1e39}]}})", "R", "Probe.speed", "too large for a float"},
+		{R"({"root": {"name": "R", "components": [{"type": "Probe", "count": 18446744073709551615}]}})", "R", "Probe.count", "out of range"},
+		{R"({"root": {"name": "R", "components": [{"type": "Probe", "count": 2147483648}]}})", "R", "Probe.count", "out of range"},
+		{R"({"root": {"name": "R", "components": [{"type": "Probe", "weights": [1, -1e39]}]}})", "R", "Probe.weights", "expected an array of numbers"},
+		{R"({"root": {"name": "R", "components": [{"type": "Probe", "mask": [4294967296]}]}})", "R", "Probe.mask", "unknown layer"},
 	};
 	int i = 0;
 	for (const Case& c : cases)
