@@ -34,6 +34,7 @@ constexpr ActionName kActions[] = {
 	{"BuildWall", ProximityScript::Action::BuildWall},
 	{"Divide", ProximityScript::Action::Divide},
 	{"Collect", ProximityScript::Action::Collect},
+	{"Show", ProximityScript::Action::Show},
 };
 
 /// Whether `o` carries what `action` calls.
@@ -50,6 +51,7 @@ bool CarriesPiece(const GameObject& o, ProximityScript::Action action)
 	case A::BuildWall: return o.GetComponent<GenerationScript>() != nullptr;
 	case A::Divide:
 	case A::Collect: return o.GetComponent<CurvesScript>() != nullptr;
+	case A::Show: return true;
 	case A::None: return false;
 	}
 	return false;
@@ -68,6 +70,7 @@ const char* PieceName(ProximityScript::Action action)
 	case A::BuildWall: return "a GenerationScript";
 	case A::Divide:
 	case A::Collect: return "a CurvesScript";
+	case A::Show:
 	case A::None: return "";
 	}
 	return "";
@@ -100,11 +103,13 @@ void ProximityScript::OnLoaded(LoadErrors& errors)
 	mAction = ActionFor(action);
 	if (mAction == Action::None)
 	{
-		errors.AddField("action", "unknown action \"" + action + "\" (Hatch, Build, Hit, Jump, InitClient, BuildWall, Divide or Collect)");
+		errors.AddField("action", "unknown action \"" + action + "\" (Hatch, Build, Hit, Jump, InitClient, BuildWall, Divide, Collect or Show)");
 		return;
 	}
 	const GameObject& piece = target == nullptr ? gameObject() : *target.Get();
-	if (!CarriesPiece(piece, mAction))
+	if (mAction == Action::Show && (target == nullptr || target.Get() == &gameObject()))
+		errors.AddField("target", "Show activates another object (this one is active already and an inactive one never steps)");
+	else if (!CarriesPiece(piece, mAction))
 		errors.AddField("target", "\"" + piece.Name() + "\" carries no " + PieceName(mAction) + " for " + action);
 	if (triggerTag.empty())
 		errors.AddField("triggerTag", "must name a tag");
@@ -209,6 +214,9 @@ void ProximityScript::Fire(const Vec3& toucher)
 	case Action::Collect:
 		if (CurvesScript* curves = piece->GetComponent<CurvesScript>())
 			curves->PlayCollect();
+		break;
+	case Action::Show:
+		piece->SetActive(true);
 		break;
 	case Action::None:
 		break;

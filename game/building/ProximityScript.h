@@ -10,7 +10,8 @@
 namespace lineup {
 
 /// The level pieces' public operations that nothing in the game calls (hatching, building, damage,
-/// hops, client pictures, brick walls, scale pulses) are wired up in content with this component.
+/// hops, client pictures, brick walls, scale pulses) are wired up in content with this component, as
+/// are pieces that wait hidden.
 ///
 /// Each physics step while the hero's run is on (always, with `onlyInPlay` off) it looks for an
 /// active object tagged `triggerTag` within `reach` (horizontal distance) of its own object; the
@@ -30,6 +31,8 @@ namespace lineup {
 ///                once, which must not happen while other components are being stepped)
 ///   "Divide"     CurvesScript.PlayDivide
 ///   "Collect"    CurvesScript.PlayCollect
+///   "Show"       activates `target` (which must not be this object): things that wait hidden until the
+///                run starts or the hero comes near
 ///
 /// Content contract (checked at load): a known action, its component on the target, a tag listed in
 /// the project, `reach` > 0 unless `atStart`.
@@ -47,6 +50,7 @@ public:
 		BuildWall,
 		Divide,
 		Collect,
+		Show,
 	};
 
 	/// The operation to call (see above).

@@ -116,6 +116,19 @@ TEST_F(ProximityScriptTest, AStartCueFiresBeforeTheFirstFrameWhateverTheGameStat
 	EXPECT_EQ(Get<GenerationScript>(o).CoinsList().size(), 6u) << "once";
 }
 
+TEST_F(ProximityScriptTest, AHiddenPieceIsShownWhenTheRunStarts)
+{
+	MainScript& hero = StandInHero(Vec3(0.0f), false);
+	GameObject& o = Make(R"({"root": {"name": "Level",
+		"components": [{"type": "ProximityScript", "action": "Show", "target": "Seeds", "reach": 1000}],
+		"children": [{"name": "Seeds", "active": false}]}})");
+	Simulate(1.0f);
+	EXPECT_FALSE(o.FindByPath("Seeds")->ActiveSelf());
+	hero.isStarted = true;
+	Steps(1);
+	EXPECT_TRUE(o.FindByPath("Seeds")->ActiveSelf());
+}
+
 TEST_F(ProximityScriptTest, CuesAreChecked)
 {
 	struct Case
@@ -128,6 +141,7 @@ TEST_F(ProximityScriptTest, CuesAreChecked)
 		{R"({"type": "GenerationScript"}, {"type": "ProximityScript", "action": "BuildWall"})", "ProximityScript.atStart"},
 		{R"({"type": "EggScript"}, {"type": "ProximityScript", "action": "Hatch", "triggerTag": "Dragon"})", "ProximityScript.triggerTag"},
 		{R"({"type": "EggScript"}, {"type": "ProximityScript", "action": "Hatch", "reach": 0})", "ProximityScript.reach"},
+		{R"({"type": "ProximityScript", "action": "Show", "target": "."})", "ProximityScript.target"},
 	};
 	int n = 0;
 	for (const Case& c : cases)
