@@ -359,8 +359,13 @@ private:
 
 	void ApplyFields()
 	{
-		for (const Pending& p : mPending)
+		// A component whose fields did not all read is not checked further: its range checks would
+		// only report the same fault again (a list left empty by a bad entry, say).
+		std::vector<bool> fieldsRead(mPending.size(), true);
+		for (size_t i = 0; i < mPending.size(); ++i)
 		{
+			const Pending& p = mPending[i];
+			const size_t before = mErrors.Count();
 			mErrors.objectPath = p.path;
 			mErrors.component = p.component->TypeName();
 			Fields fields = FieldsOf(*p.component);
@@ -389,9 +394,13 @@ private:
 				}
 				ReadField(*f, it.value());
 			}
+			fieldsRead[i] = mErrors.Count() == before;
 		}
-		for (const Pending& p : mPending)
+		for (size_t i = 0; i < mPending.size(); ++i)
 		{
+			if (!fieldsRead[i])
+				continue;
+			const Pending& p = mPending[i];
 			mErrors.objectPath = p.path;
 			mErrors.component = p.component->TypeName();
 			p.component->OnLoaded(mErrors);

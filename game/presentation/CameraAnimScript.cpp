@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/content/Fields.h"
+#include "engine/content/LoadErrors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/common/Heading.h"
@@ -12,6 +13,12 @@ void CameraAnimScript::Reflect(Fields& f)
 {
 	f.State("uiTimer", uiTimer);
 	f.State("isBadCamera", isBadCamera);
+}
+
+void CameraAnimScript::OnLoaded(LoadErrors& errors)
+{
+	if (gameObject().GetComponent<Animator>() == nullptr)
+		errors.Add(errors.component, "needs an Animator on its own object (the rig's shot parameters)");
 }
 
 Animator* CameraAnimScript::Anim() const

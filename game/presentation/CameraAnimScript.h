@@ -18,6 +18,8 @@ public:
 	static constexpr float uiTime = 0.15f;
 
 	void Reflect(Fields& f) override;
+	/// The rig's Animator must be on the same object; without one no shot would ever show.
+	void OnLoaded(LoadErrors& errors) override;
 	void Awake() override;
 	void FixedUpdate() override;
 

@@ -17,6 +17,8 @@ void CameraObjectScript::OnLoaded(LoadErrors& errors)
 {
 	if (mainHuman == nullptr)
 		errors.AddField("mainHuman", "must name the object whose height is followed");
+	if (gameObject().GetComponent<Rigidbody>() == nullptr)
+		errors.Add(errors.component, "needs a Rigidbody on its own object (it sets that body's velocity)");
 }
 
 void CameraObjectScript::Awake()
