@@ -29,7 +29,12 @@ SdlAudio::~SdlAudio()
 	if (mDevice != 0)
 		SDL_CloseAudioDevice(mDevice);
 	if (mStarted)
+	{
 		SDL_QuitSubSystem(SDL_INIT_AUDIO);
+		// The last subsystem out also shuts down what SDL started for itself (its D-Bus connection).
+		if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+			SDL_Quit();
+	}
 }
 
 bool SdlAudio::Open(std::string& error)

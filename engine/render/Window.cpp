@@ -13,7 +13,12 @@ Window::~Window()
 	if (mWindow != nullptr)
 		SDL_DestroyWindow(mWindow);
 	if (mStartedVideo)
+	{
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
+		// The last subsystem out also shuts down what SDL started for itself (its D-Bus connection).
+		if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+			SDL_Quit();
+	}
 }
 
 bool Window::Open(const WindowSettings& settings, std::string& error)
