@@ -30,14 +30,27 @@ constexpr int v = MapCreationScript::v;
 class BlockLevel
 {
 public:
-	/// The main scene at the stored level `level`, with the world's generator seeded by `seed`.
-	BlockLevel(int level, uint32_t seed) : game(RepoContentDir(), seed)
+	/// The main scene at the stored level that plays `levelTemplate`, with the world's generator
+	/// seeded by `seed`.
+	BlockLevel(const std::string& levelTemplate, uint32_t seed) : game(RepoContentDir(), seed)
 	{
-		game.world->prefs().SetInt(LevelScript::kLevelKey, level);
+		game.world->prefs().SetInt(LevelScript::kLevelKey, LevelNumber(levelTemplate));
 		game.SpawnMain();
 		game.Simulate(1.5f);
 		game.Go();
 		game.Simulate(0.2f);
+	}
+	/// The stored level number whose level is `levelTemplate` in the main scene's list; 0 if absent.
+	int LevelNumber(const std::string& levelTemplate)
+	{
+		const Template* main = game.Load(game.project.mainScene);
+		GameObject* flow = main == nullptr ? nullptr : main->Root().FindByPath("LevelObject");
+		const LevelScript* levels = flow == nullptr ? nullptr : flow->GetComponent<LevelScript>();
+		for (size_t i = 0; levels != nullptr && i < levels->levels.size(); ++i)
+			if (levels->levels[i].tmpl->Name() == levelTemplate)
+				return static_cast<int>(i) + 1;
+		ADD_FAILURE() << levelTemplate << " is not in the main scene's levels";
+		return 0;
 	}
 	MainScript* Hero() { return game.FindComponent<MainScript>(tags::Ball()); }
 	/// Where a world point shows on the (headless, nominal) screen through the main camera.
@@ -87,19 +100,6 @@ std::vector<int> WallsAhead(const MapCreationScript& m)
 	return walls;
 }
 
-/// A seed whose field has walls in the hero's column (the field is drawn from the world's seed).
-uint32_t SeedWithWallsAhead()
-{
-	for (uint32_t seed = 1; seed < 40; ++seed)
-	{
-		BlockLevel level(4, seed);
-		GameObject* field = level.game.scene().FindRoot("CellField") == nullptr ? nullptr : level.game.scene().FindRoot("CellField")->FindByPath("Field");
-		if (field != nullptr && WallsAhead(*field->GetComponent<MapCreationScript>()).size() >= 2)
-			return seed;
-	}
-	return 0;
-}
-
 MapCreationScript* FieldOf(BlockLevel& level)
 {
 	GameObject* root = level.game.scene().FindRoot("CellField");
@@ -107,17 +107,29 @@ MapCreationScript* FieldOf(BlockLevel& level)
 	return field == nullptr ? nullptr : field->GetComponent<MapCreationScript>();
 }
 
+/// A seed whose field has walls in the hero's column (the field is drawn from the world's seed).
+uint32_t SeedWithWallsAhead()
+{
+	for (uint32_t seed = 1; seed < 40; ++seed)
+	{
+		BlockLevel level("levels/cell_field", seed);
+		if (const MapCreationScript* field = FieldOf(level); field != nullptr && WallsAhead(*field).size() >= 2)
+			return seed;
+	}
+	return 0;
+}
+
 TEST(CellFieldLevel, BreakingTheWallsAheadWinsAndRunningIntoThemLoses)
 {
 	const uint32_t seed = SeedWithWallsAhead();
 	ASSERT_NE(seed, 0u) << "no field among the seeds tried has two walls in the hero's column";
 
-	BlockLevel careless(4, seed);
+	BlockLevel careless("levels/cell_field", seed);
 	ASSERT_NE(FieldOf(careless), nullptr);
 	careless.Tap(careless.HeroPixel()); // nothing breaks; the hero runs straight ahead
 	EXPECT_EQ(careless.PlayUntilEnd(6.0f), 2) << "a wall in the hero's column kills it";
 
-	BlockLevel player(4, seed);
+	BlockLevel player("levels/cell_field", seed);
 	MapCreationScript& field = *FieldOf(player);
 	ASSERT_FALSE(field.CubeObjects().empty());
 	std::vector<int> walls = WallsAhead(field);
@@ -149,7 +161,7 @@ TEST(CellFieldLevel, BreakingTheWallsAheadWinsAndRunningIntoThemLoses)
 
 TEST(CellFieldLevel, TheWayIsShownFromTheStart)
 {
-	BlockLevel level(4, 1);
+	BlockLevel level("levels/cell_field", 1);
 	GameObject* taps = level.game.scene().FindRoot("CellField")->FindByPath("Taps");
 	ASSERT_NE(taps, nullptr);
 	int shown = 0;
@@ -160,7 +172,7 @@ TEST(CellFieldLevel, TheWayIsShownFromTheStart)
 
 TEST(FallingBlocksLevel, HopsAndABrokenGuardWin)
 {
-	BlockLevel level(5, 1);
+	BlockLevel level("levels/cube_spawners", 1);
 	GameObject* root = level.game.scene().FindRoot("FallingBlocks");
 	ASSERT_NE(root, nullptr);
 	auto& drops = *root->FindByPath("Drops")->GetComponent<CubesGeneratorScript>();
