@@ -6,6 +6,7 @@
 #include "app/common/KitCellMap.h"
 #include "app/common/KitDressing.h"
 #include "app/common/KitLevels.h"
+#include "app/common/KitSoak.h"
 
 #include <filesystem>
 
@@ -44,6 +45,7 @@ const std::vector<KitCommand>& KitCommands()
 		{"bricks", "[OPTIONS]", "run the brick grid's draw (--rows R --columns C --hole P --chances A,B,..) and print the grid", &KitBricks},
 		{"levels", "[OPTIONS]", "play every level of the campaign with the bot (--seeds K, --level N, --input FILE) and print a table",
 			&KitLevels},
+		{"soak", "[OPTIONS]", "play the whole campaign over and over in one world with the bot (--passes N) and check memory", &KitSoak},
 	};
 	return commands;
 }
