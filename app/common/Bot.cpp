@@ -26,6 +26,10 @@ constexpr int kMaxCorrections = 3;
 constexpr int kReleaseTimeout = 60;
 /// Frames between two taps on a screen that did not go away.
 constexpr int kTapRepeat = 30;
+/// Frames between two looks for a safe launch, and the longest wait for one before the bot takes its
+/// chances.
+constexpr int kLookAgain = 6;
+constexpr int kLongestWait = 300;
 /// A person this close (horizontally) to the standing hero is the one it stands on.
 constexpr float kStandsOn = 0.6f;
 
@@ -40,6 +44,7 @@ const char* EndName(RunForecast::End e)
 	case RunForecast::End::Hazard: return "hazard";
 	case RunForecast::End::Zombie: return "zombie";
 	case RunForecast::End::Stronger: return "stronger";
+	case RunForecast::End::Tripped: return "tripped";
 	case RunForecast::End::TooLong: return "too long";
 	}
 	return "?";
@@ -135,6 +140,7 @@ void Bot::ResetLevel()
 	mStillFrames = 0;
 	mStillTime = 0.0f;
 	mReaction = -1;
+	mWaitedFrames = 0;
 	mToBreak.clear();
 }
 
@@ -179,7 +185,11 @@ void Bot::Act(World& world)
 	}
 
 	const bool holding = mPhase == Phase::Dragging || mPhase == Phase::Checking || mTapHeld;
-	if (view.OnGoOnScreen())
+	// A boss beaten in a fight shows the passed screen, but the level only counts once the hero
+	// reaches the finish: while the hero still stands in play, the bot plays on to it.
+	const bool playsOn = view.screen == "Passed" && view.hero && view.hero->inPlay && !view.hero->ended && !view.hero->dead
+		&& !view.finishes.empty();
+	if (view.OnGoOnScreen() && !playsOn)
 	{
 		if (holding)
 			Feed(world, InputEvent::Kind::Up, mPointer);
@@ -201,7 +211,10 @@ void Bot::Act(World& world)
 	}
 	mGoWait = -1;
 
-	if (!view.hero || !view.hero->inPlay || view.hero->dead || view.hero->ended || view.hero->fighting)
+	// A fight with a live boss holds the hero; a beaten boss's body starts a fight again at each touch
+	// (won at the first blow), and the hero can be aimed meanwhile.
+	const bool held = view.hero && view.hero->fighting && !(view.boss && view.boss->hitPoints <= 0);
+	if (!view.hero || !view.hero->inPlay || view.hero->dead || view.hero->ended || held)
 	{
 		if (holding)
 			Feed(world, InputEvent::Kind::Up, mPointer);
@@ -304,9 +317,18 @@ void Bot::StartAim(World& world, const BotView& view)
 	const SeenHero& hero = *view.hero;
 	mDragFrames = std::uniform_int_distribution<int>(3, 6)(mRandom);
 	const float delay = static_cast<float>(mDragFrames + 2) / 60.0f * view.timeScale;
-	const std::optional<LaunchPlan> plan = mPlanner.Choose(view, world.physics(), mVisited, delay);
+	const std::optional<LaunchPlan> plan = mPlanner.Choose(view, world.physics(), mVisited, delay, mWaitedFrames < kLongestWait);
 	if (!plan)
 		return;
+	// Nothing safe (or worth it) now: a mover may be in the way. Look again shortly; only after a long
+	// wait take the least bad aim.
+	if ((plan->goal == LaunchPlan::Goal::Gamble || plan->goal == LaunchPlan::Goal::Wait) && mWaitedFrames < kLongestWait)
+	{
+		mWaitedFrames += kLookAgain;
+		mReaction = kLookAgain;
+		return;
+	}
+	mWaitedFrames = 0;
 	mPlan = *plan;
 	const float delta = ShortestAngle(hero.aimYaw, mPlan.heading);
 	mDragPixels = hero.sensivity != 0.0f ? delta / hero.sensivity : 0.0f;

@@ -82,6 +82,7 @@ private:
 	Phase mPhase = Phase::Watching;
 	int mWaitFrames = 0;
 	int mReaction = -1;
+	int mWaitedFrames = 0;
 	LaunchPlan mPlan;
 	Vec2 mPointer{0.0f};
 	Vec2 mDragFrom{0.0f};

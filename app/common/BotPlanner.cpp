@@ -11,6 +11,9 @@ namespace lineup {
 namespace {
 
 constexpr float kRejected = -std::numeric_limits<float>::infinity();
+/// How far ahead the planner looks for a better moment to release, game seconds.
+constexpr int kLookAheadSteps = 12;
+constexpr float kLookAheadStep = 0.25f;
 
 bool Contains(const std::vector<ObjectRef>& list, const ObjectRef& o)
 {
@@ -25,14 +28,18 @@ float HeadingTo(const Vec3& from, const Vec3& to, float whenZero)
 /// Worth of a foreseen launch; kRejected for one that loses the level. New people come first (the
 /// side grows), then the finish (through the boss, when the side can beat it), then people already
 /// taken; shorter runs are better within each kind.
-float Score(const LaunchForecast& f, const SeenHero& hero, const std::vector<ObjectRef>& visited, LaunchPlan::Goal& goal)
+float Score(const LaunchForecast& f, const BotView& view, const std::vector<ObjectRef>& visited, LaunchPlan::Goal& goal)
 {
+	const SeenHero& hero = *view.hero;
 	const RunForecast& run = f.run;
 	switch (run.end)
 	{
 	case RunForecast::End::Recruit:
 	{
-		if (Contains(visited, run.who))
+		const bool follower = std::any_of(view.people.begin(), view.people.end(), [&](const SeenPerson& p) { return p.following && p.object == run.who; });
+		// Once the boss is beaten the level is won but for the finish: people no longer matter.
+		const bool bossBeaten = view.boss && view.boss->hitPoints <= 0;
+		if (follower || bossBeaten || Contains(visited, run.who))
 		{
 			goal = LaunchPlan::Goal::Revisit;
 			return 50.0f - run.seconds;
@@ -52,6 +59,7 @@ float Score(const LaunchForecast& f, const SeenHero& hero, const std::vector<Obj
 	case RunForecast::End::Hazard:
 	case RunForecast::End::Zombie:
 	case RunForecast::End::Stronger:
+	case RunForecast::End::Tripped:
 	case RunForecast::End::TooLong:
 		break;
 	}
@@ -67,12 +75,14 @@ const char* BotPlanner::GoalName(LaunchPlan::Goal goal)
 	case LaunchPlan::Goal::Recruit: return "recruit";
 	case LaunchPlan::Goal::Revisit: return "revisit";
 	case LaunchPlan::Goal::Finish: return "finish";
+	case LaunchPlan::Goal::Wait: return "wait";
 	case LaunchPlan::Goal::Gamble: return "gamble";
 	}
 	return "?";
 }
 
-std::optional<LaunchPlan> BotPlanner::Choose(const BotView& view, const PhysicsWorld& physics, const std::vector<ObjectRef>& visited, float delay) const
+std::optional<LaunchPlan> BotPlanner::Choose(const BotView& view, const PhysicsWorld& physics, const std::vector<ObjectRef>& visited, float delay,
+	bool mayWait) const
 {
 	if (!view.hero)
 		return std::nullopt;
@@ -88,7 +98,7 @@ std::optional<LaunchPlan> BotPlanner::Choose(const BotView& view, const PhysicsW
 	};
 	std::vector<Aim> aims;
 	for (const SeenPerson& p : view.people)
-		if (p.waiting && HorizontalDistance(p.position, hero.position) > 0.05f)
+		if (p.waiting && !p.following && HorizontalDistance(p.position, hero.position) > 0.05f)
 			aims.push_back({HeadingTo(hero.position, p.position, hero.aimYaw), p.object});
 	if (view.boss && view.boss->waiting)
 		aims.push_back({HeadingTo(hero.position, view.boss->position, hero.aimYaw), view.boss->object});
@@ -105,33 +115,51 @@ std::optional<LaunchPlan> BotPlanner::Choose(const BotView& view, const PhysicsW
 		}
 	}
 
-	std::optional<LaunchPlan> best;
-	auto consider = [&](const Aim& aim) {
+	auto consider = [&](const Aim& aim, float wait, std::optional<LaunchPlan>& best) {
 		LaunchPlan plan;
 		plan.heading = aim.heading;
 		plan.target = aim.target;
 		// In arrow mode the hero turns to the aim before it runs; zombies keep coming meanwhile.
 		const float turn = hero.arrowMode && hero.angleSpeed > 0.0f ? std::abs(ShortestAngle(hero.yaw, aim.heading)) / hero.angleSpeed : 0.0f;
-		plan.forecast = predictor.Launch(aim.heading, delay + turn, canBreak);
-		plan.score = Score(plan.forecast, hero, visited, plan.goal);
+		plan.forecast = predictor.Launch(aim.heading, wait + turn, canBreak);
+		plan.score = Score(plan.forecast, view, visited, plan.goal);
 		// Every block to break is a tap that has to land in time.
 		if (plan.score != kRejected)
 			plan.score -= 40.0f * static_cast<float>(plan.forecast.toBreak.size());
 		if (plan.score != kRejected && (!best || plan.score > best->score))
 			best = plan;
 	};
-	for (const Aim& aim : aims)
-		consider(aim);
+	auto bestAt = [&](float wait) {
+		std::optional<LaunchPlan> best;
+		for (const Aim& aim : aims)
+			consider(aim, wait, best);
+		return best;
+	};
+	auto worthIt = [](const std::optional<LaunchPlan>& p) {
+		return p && (p->goal == LaunchPlan::Goal::Recruit || p->goal == LaunchPlan::Goal::Finish);
+	};
+
+	std::optional<LaunchPlan> best = bestAt(delay);
+	if (worthIt(best))
+		return best;
+	// A mover in the way now may be gone in a moment: if a later release does better, wait for it.
+	for (int k = 1; mayWait && k <= kLookAheadSteps; ++k)
+		if (std::optional<LaunchPlan> later = bestAt(delay + kLookAheadStep * static_cast<float>(k)); worthIt(later))
+		{
+			later->goal = LaunchPlan::Goal::Wait;
+			return later;
+		}
+	if (best)
+		return best;
 
 	// Nothing aimed at works: look for a clear line to a finish in a fan around it.
-	if (!best)
-		for (const SeenBox& finish : view.finishes)
-		{
-			const float toFinish = HeadingTo(hero.position, finish.center, hero.aimYaw);
-			for (int i = 1; i <= 20 && !best; ++i)
-				for (const float side : {1.0f, -1.0f})
-					consider({toFinish + side * 3.0f * static_cast<float>(i), nullptr});
-		}
+	for (const SeenBox& finish : view.finishes)
+	{
+		const float toFinish = HeadingTo(hero.position, finish.center, hero.aimYaw);
+		for (int i = 1; i <= 20 && !best; ++i)
+			for (const float side : {1.0f, -1.0f})
+				consider({toFinish + side * 3.0f * static_cast<float>(i), nullptr}, delay, best);
+	}
 	if (best)
 		return best;
 

@@ -19,6 +19,7 @@ struct LaunchPlan
 		Recruit, ///< a waiting person not taken before
 		Revisit, ///< a person taken before (only to get somewhere)
 		Finish,  ///< the finish, maybe through the boss
+		Wait,    ///< nothing worth it now, but a later release does better (a mover passes)
 		Gamble,  ///< nothing looks safe: the least bad aim
 	};
 	Goal goal = Goal::Gamble;
@@ -34,8 +35,10 @@ class BotPlanner
 {
 public:
 	/// The best launch from where the hero stands, or nothing without a hero. `visited` holds the people
-	/// the hero has stood on; `delay` is the game time until the release (zombies close in).
-	std::optional<LaunchPlan> Choose(const BotView& view, const PhysicsWorld& physics, const std::vector<ObjectRef>& visited, float delay) const;
+	/// the hero has stood on; `delay` is the game time until the release (zombies close in). With
+	/// `mayWait`, a plan whose goal is Wait says that a later release does better than any now.
+	std::optional<LaunchPlan> Choose(const BotView& view, const PhysicsWorld& physics, const std::vector<ObjectRef>& visited, float delay,
+		bool mayWait = true) const;
 
 	/// The name of a goal for traces and tables ("recruit", "finish", ...).
 	static const char* GoalName(LaunchPlan::Goal goal);

@@ -1,5 +1,6 @@
 #include "app/common/BotView.h"
 
+#include "app/common/MoverTrack.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -10,8 +11,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/blocks/ObjectScript.h"
 #include "game/building/CellTapScript.h"
+#include "game/building/MovingScript.h"
+#include "game/building/ObjectRotationScript.h"
 #include "game/common/Tags.h"
 #include "game/crowd/EnemyScript.h"
+#include "game/crowd/LoseColliderScript.h"
 #include "game/crowd/NewHumanScript.h"
 #include "game/hero/MainScript.h"
 
@@ -77,6 +81,9 @@ std::optional<SeenBox> BoxOfTree(const GameObject& object)
 	return box;
 }
 
+/// Physics steps of a mover's future worked out at each look (the forecasts' horizon).
+constexpr int kTrackSteps = 1000;
+
 float Yaw(const GameObject& object)
 {
 	return object.transform().EulerAngles().y;
@@ -132,10 +139,24 @@ std::optional<SeenHero> LookAtHero(Scene& scene)
 			h.contactHalfExtents = box->size * 0.5f;
 			break;
 		}
+	std::vector<LoseColliderScript*> riders;
+	ball->GetComponentsInChildren<LoseColliderScript>(riders);
+	for (const LoseColliderScript* rider : riders)
+		if (rider->IsActive())
+			if (const std::optional<SeenBox> box = BoxOf(rider->gameObject()))
+				h.failTriggers.push_back(SeenBox{box->center - h.position, box->halfExtents});
 	return h;
 }
 
 } // namespace
+
+SeenBox SeenHazard::At(float seconds, float step) const
+{
+	if (track.empty() || step <= 0.0f)
+		return SeenBox{box.center + velocity * seconds, box.halfExtents};
+	const size_t k = std::min(track.size() - 1, static_cast<size_t>(std::max(0.0f, std::round(seconds / step))));
+	return SeenBox{box.center + track[k], box.halfExtents};
+}
 
 bool SeenBox::Overlaps(const Vec3& otherCenter, const Vec3& otherHalf) const
 {
@@ -195,7 +216,7 @@ BotView Look(World& world, const BotView* previous, float elapsed)
 		p.yaw = Yaw(*o);
 		p.power = human->power;
 		p.following = std::find(crowd.begin(), crowd.end(), o) != crowd.end();
-		p.waiting = human->isActive && !human->IsOutOfPlay() && !p.following && sweepMask.Contains(o->Layer());
+		p.waiting = human->isActive && !human->IsOutOfPlay() && sweepMask.Contains(o->Layer());
 		p.box = BoxOf(*o).value_or(SeenBox{p.position + Vec3(0.0f, 0.5f, 0.0f), Vec3(0.3f, 0.55f, 0.3f)});
 		v.people.push_back(p);
 	}
@@ -236,16 +257,39 @@ BotView Look(World& world, const BotView* previous, float elapsed)
 		const std::optional<SeenBox> box = BoxOfTree(*o);
 		if (!box)
 			continue;
-		SeenHazard h{ObjectRef(o), *box, Vec3(0.0f), false};
-		if (v.tapMask.Contains(o->Layer()))
-			for (const GameObject* a = o; a != nullptr && !h.breakable; a = a->Parent())
-				h.breakable = a->GetComponent<ObjectScript>() != nullptr;
-		if (previous != nullptr && elapsed > 0.0f)
+		SeenHazard h;
+		h.object = ObjectRef(o);
+		h.box = *box;
+		MovingScript* mover = nullptr;
+		const GameObject* spinner = nullptr;
+		for (GameObject* a = o; a != nullptr; a = a->Parent())
+		{
+			h.breakable = h.breakable || (v.tapMask.Contains(o->Layer()) && a->GetComponent<ObjectScript>() != nullptr);
+			if (mover == nullptr)
+				mover = a->GetComponent<MovingScript>();
+			if (spinner == nullptr && a->GetComponent<ObjectRotationScript>() != nullptr)
+				spinner = a;
+		}
+		if (spinner != nullptr)
+		{
+			// Every heading the spinning part can take: a disc about the spinner's post.
+			const Vec3 pivot = spinner->transform().Position();
+			const float reach = glm::length(Vec2(h.box.center.x - pivot.x, h.box.center.z - pivot.z)) + glm::length(Vec2(h.box.halfExtents.x, h.box.halfExtents.z));
+			h.box = SeenBox{Vec3(pivot.x, h.box.center.y, pivot.z), Vec3(reach, h.box.halfExtents.y, reach)};
+		}
+		if (mover != nullptr)
+			h.track = MoverTrack(*mover, v.fixedStep, kTrackSteps);
+		else if (previous != nullptr && elapsed > 0.0f)
 			for (const SeenHazard& before : previous->hazards)
 				if (before.object == h.object)
 					h.velocity = (h.box.center - before.box.center) / elapsed;
 		v.hazards.push_back(h);
 	}
+
+	for (GameObject* o : scene.FindAllWithTag(tags::Ground()))
+		if (!o->IsDestroyed() && o->ActiveInHierarchy())
+			if (const std::optional<SeenBox> box = BoxOf(*o))
+				v.grounds.push_back(*box);
 
 	for (GameObject* o : scene.FindAllWithTag(tags::Finish()))
 		if (!o->IsDestroyed() && o->ActiveInHierarchy())

@@ -33,11 +33,12 @@ struct SeenPerson
 	float yaw = 0.0f;
 	/// The strength on its label (numbers mode), or 1.
 	int power = 1;
-	/// Boss only: hit points left (its bar).
+	/// Boss only: hit points left (its bar); 0 or less once beaten (its body still lies there).
 	int hitPoints = 0;
-	/// Can be launched at now: it stands on a layer the hero's sweep finds and is not out of play.
+	/// Recruitable now: not out of play and on a layer the hero's sweep finds. A crowd follower is
+	/// recruitable again after each recruit (the hero stops on it if it runs into it).
 	bool waiting = false;
-	/// One of the hero's crowd (it follows the hero).
+	/// One of the hero's crowd (it follows the hero); never worth aiming at.
 	bool following = false;
 	SeenBox box;
 };
@@ -54,14 +55,22 @@ struct SeenZombie
 	float radius = 0.3f;
 };
 
-/// A hazard (tag "BadObject") and its motion since the last look, units per second of game time.
+/// A hazard (tag "BadObject") and how it moves. A scripted mover's future is known step by step
+/// (`track`); anything else moving is taken to keep the velocity it showed since the last look. A
+/// spinning hazard stands for the whole disc it sweeps.
 struct SeenHazard
 {
 	ObjectRef object;
 	SeenBox box;
+	/// Units per second of game time; used when `track` is empty.
 	Vec3 velocity{0.0f};
+	/// Offsets of the box from now, one per physics step ahead (entry 0 is now); may be empty.
+	std::vector<Vec3> track;
 	/// A block the level lets the player break with a tap.
 	bool breakable = false;
+
+	/// The box `seconds` of game time from now; `step` is the physics step.
+	SeenBox At(float seconds, float step) const;
 };
 
 /// The hero's rules as the level shows them (its tuning, read only) and its visible state. Angles are
@@ -99,6 +108,9 @@ struct SeenHero
 	Vec3 sweepHalfExtents{0.5f, 10.0f, 0.5f};
 	Vec3 contactCenter{0.0f, 0.5f, 0.0f};
 	Vec3 contactHalfExtents{0.3f, 0.55f, 0.3f};
+	/// Fail triggers that ride with the hero (a chest that must not touch ground), as boxes relative
+	/// to the hero's position.
+	std::vector<SeenBox> failTriggers;
 };
 
 struct BotView
@@ -121,6 +133,8 @@ struct BotView
 	std::vector<SeenZombie> zombies;
 	std::vector<SeenHazard> hazards;
 	std::vector<SeenBox> finishes;
+	/// Every piece of ground (tag "Ground").
+	std::vector<SeenBox> grounds;
 
 	/// The screen waits for the go-on action (start, passed, failed).
 	bool OnGoOnScreen() const { return screen == "Start" || screen == "Passed" || screen == "Failed"; }

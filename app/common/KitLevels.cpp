@@ -167,7 +167,7 @@ int KitLevels(const std::vector<std::string>& args, std::ostream& out, std::ostr
 		return kExitUsage;
 	}
 
-	out << Pad("level", 7) << Pad("template", 26) << Pad("mode", 16) << Pad("won", 8) << Pad("launches", 10) << Pad("finish", 10)
+	out << Pad("level", 7) << Pad("template", 26) << Pad("mode", 20) << Pad("won", 8) << Pad("launches", 10) << Pad("finish", 10)
 		<< Pad("recruits", 10) << "reason\n";
 	int plays = 0;
 	int lost = 0;
@@ -217,7 +217,7 @@ int KitLevels(const std::vector<std::string>& args, std::ostream& out, std::ostr
 		char finish[32] = "-";
 		if (slowest >= 0.0)
 			std::snprintf(finish, sizeof finish, "%.1f s", slowest);
-		out << Pad(std::to_string(level), 7) << Pad(reports.front().templateName, 26) << Pad(reports.front().mode, 16)
+		out << Pad(std::to_string(level), 7) << Pad(reports.front().templateName, 26) << Pad(reports.front().mode, 20)
 			<< Pad(std::to_string(won) + "/" + std::to_string(reports.size()), 8) << Pad(Range(launchLo, launchHi), 10) << Pad(finish, 10)
 			<< Pad(Range(recruitLo, recruitHi), 10) << (reasons.empty() ? "-" : reasons) << '\n';
 		out.flush();

@@ -11,6 +11,8 @@
 #include "game/crowd/NewHumanScript.h"
 #include "game/hero/MainScript.h"
 
+#include <algorithm>
+
 namespace lineup {
 
 namespace {
@@ -80,6 +82,8 @@ void LevelOutcome::AfterFrame(World& world, int64_t frame)
 		mSeen = true;
 		mHero = ObjectRef(ball);
 		mPower = hero->currentPower;
+		for (GameObject* o : world.scene().FindAllWithTag(tags::Human()))
+			mPeople.push_back({ObjectRef(o)});
 	}
 	else if (mHero != ball)
 		return;
@@ -90,8 +94,18 @@ void LevelOutcome::AfterFrame(World& world, int64_t frame)
 	if (moving && !mWasMoving)
 		++launches;
 	mWasMoving = moving;
-	if (hero->currentPower > mPower)
-		++recruits;
+	const bool recruited = hero->currentPower > mPower;
+	for (Person& p : mPeople)
+	{
+		const NewHumanScript* person = p.object == nullptr || p.object->IsDestroyed() ? nullptr : p.object->GetComponent<NewHumanScript>();
+		if (person != nullptr && person->IsOutOfPlay())
+			p.outOfPlay = true;
+		// The one taken in this frame is the only person left out of the refresh that re-enables every
+		// other one, or it was absorbed and is gone.
+		if (recruited && !p.recruited)
+			p.recruited = person == nullptr ? !p.outOfPlay : !person->isActive && !person->IsOutOfPlay();
+	}
+	recruits = static_cast<int>(std::count_if(mPeople.begin(), mPeople.end(), [](const Person& p) { return p.recruited; }));
 	mPower = hero->currentPower;
 
 	if (hero->IsDestroyed() && !mWasDead)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lineup {
 
@@ -44,7 +45,8 @@ public:
 	Result result = Result::Playing;
 	/// Why the level was lost (one of the loss:: names); empty otherwise.
 	std::string reason;
-	/// Launches (runs begun) and recruits (rises of the hero's power).
+	/// Launches (runs begun) and recruits (people taken in; a crowd follower the hero runs into again
+	/// is not counted twice).
 	int launches = 0;
 	int recruits = 0;
 	/// Frames at which the level went into play and at which the finish was touched; -1 until then.
@@ -57,6 +59,15 @@ private:
 	std::string ReasonOfDeath(World& world, const MainScript& hero) const;
 
 	ObjectRef mHero;
+	/// The people of the level as first seen. One seen dying or fighting that is gone later was not
+	/// absorbed.
+	struct Person
+	{
+		ObjectRef object;
+		bool outOfPlay = false;
+		bool recruited = false;
+	};
+	std::vector<Person> mPeople;
 	bool mSeen = false;
 	bool mWasMoving = false;
 	bool mWasDead = false;

@@ -117,7 +117,8 @@ RunForecast RunPredictor::Run(const Vec3& from, float heading, float delay, floa
 	std::vector<Vec3> zombies;
 	for (const SeenZombie& z : mView.zombies)
 		zombies.push_back(ChaseToward(z, z.position, from, delay));
-	bool bossStands = mView.boss.has_value() && mView.boss->waiting;
+	// A beaten boss's body still starts a fight on touch (won at the first blow).
+	bool bossStands = mView.boss.has_value();
 	bool foughtBoss = false;
 
 	RunForecast r;
@@ -169,9 +170,13 @@ RunForecast RunPredictor::Run(const Vec3& from, float heading, float delay, floa
 
 		// The contacts at the new place.
 		grounded = Grounded(p);
+		for (const SeenBox& rider : mHero.failTriggers)
+			for (const SeenBox& ground : mView.grounds)
+				if (ground.Overlaps(p + rider.center, rider.halfExtents))
+					return end(RunForecast::End::Tripped);
 		const Vec3 heroCenter = p + mHero.contactCenter;
 		for (const SeenHazard& h : mView.hazards)
-			if (SeenBox{h.box.center + h.velocity * (delay + t), h.box.halfExtents}.Overlaps(heroCenter, heroHalf))
+			if (h.At(delay + t, dt).Overlaps(heroCenter, heroHalf))
 			{
 				if (toBreak == nullptr || !h.breakable)
 					return end(RunForecast::End::Hazard, h.object);
@@ -190,11 +195,13 @@ RunForecast RunPredictor::Run(const Vec3& from, float heading, float delay, floa
 		if (bossStands && mView.boss->box.Overlaps(heroCenter, heroHalf))
 		{
 			foughtBoss = true;
-			if (!FightIsWon(mView.boss->hitPoints, mHero.bossAttack, mHero.sideSize))
+			const int hp = mView.boss->hitPoints;
+			if (hp > 0 && !FightIsWon(hp, mHero.bossAttack, mHero.sideSize))
 				return end(RunForecast::End::Fight, mView.boss->object);
-			// The boss falls and the hero runs on along the same heading.
+			// The boss falls and the hero runs on along the same heading (unless a follower it runs
+			// into during the fight stops it).
 			bossStands = false;
-			const int blows = mHero.bossAttack > 0 ? (mView.boss->hitPoints + mHero.bossAttack - 1) / mHero.bossAttack : 1;
+			const int blows = hp > 0 && mHero.bossAttack > 0 ? (hp + mHero.bossAttack - 1) / mHero.bossAttack : 1;
 			t += kBlowTime * static_cast<float>(2 * blows - 1);
 		}
 		for (const SeenPerson& person : mView.people)

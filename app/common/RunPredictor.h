@@ -23,6 +23,7 @@ struct RunForecast
 		Hazard,
 		Zombie,
 		Stronger, ///< numbers mode: `who` is stronger than the hero
+		Tripped,  ///< a fail trigger riding with the hero met the ground (a wall at its chest)
 		TooLong,  ///< none of these within the time looked at
 	};
 	End end = End::TooLong;
