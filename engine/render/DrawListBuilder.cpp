@@ -129,13 +129,16 @@ void DrawListBuilder::AddFigure(World& world, const Figure& figure, uint32_t gro
 	const Mat4 model = t.LocalToWorld();
 	const Color color = figure.renderer->MaterialColor();
 	auto& lists = color.a < 0.999f ? out.transparent : out.opaque;
-	for (const FigurePose::Part& part : FigurePose::Pose(action, seconds, figure.renderer->Mesh()))
-		lists[static_cast<int>(part.shape)].push_back({model * part.local, FigurePose::Shade(color, part.shade)});
+	const MeshShape body = figure.renderer->Mesh();
+	const Mat4 fitted = model * FigurePose::Fit(body);
+	for (const FigurePose::Part& part : FigurePose::Pose(action, seconds, body))
+		lists[static_cast<int>(part.shape)].push_back({fitted * part.local, FigurePose::Shade(color, part.shade)});
 
-	const Vec3 feet = t.Position();
+	const Vec3 feet = t.TransformPoint(Vec3(0.0f, FigurePose::FeetHeight(body), 0.0f));
 	const Vec3 scale = t.LossyScale();
 	BlobShadow shadow;
-	shadow.radius = 0.45f * std::max(std::abs(scale.x), std::abs(scale.z));
+	// A unit body mesh is one unit wide: the blob reaches a little past the figure's sides.
+	shadow.radius = 0.5f * std::max(std::abs(scale.x), std::abs(scale.z));
 	shadow.center = feet + Vec3(0.0f, 0.01f, 0.0f);
 	if (groundMask != 0)
 	{

@@ -16,9 +16,10 @@ class World;
 /// What is drawn, generically from components of active objects:
 /// - every shown, enabled MeshRenderer as its primitive mesh with its object's world matrix and
 ///   MaterialColor() (alpha < 1 is drawn transparent);
-/// - every SkinnedMeshRenderer as a figure posed by the nearest Animator on its object or above it
-///   (FigurePose), with a blob shadow on the ground below (a downward ray against the layers of
-///   objects tagged with the project's walkable tag);
+/// - every SkinnedMeshRenderer as a figure posed by the nearest Animator on its object or above it,
+///   standing in the volume its mesh would fill (FigurePose), with a blob shadow on the ground
+///   below its feet (a downward ray against the layers of objects tagged with the project's
+///   walkable tag);
 /// - particle bursts of playing ParticleSystems (ParticleField);
 /// - widgets: Panel (its colour), Slider (background and fill), Text (centred in its rectangle).
 ///   Screen widgets are laid out in drawable pixels; a glyph height of fontSize is meant for a

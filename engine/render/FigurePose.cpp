@@ -142,6 +142,17 @@ FigurePose::Parts FigurePose::Pose(Action action, float seconds, MeshShape bodyS
 	return p;
 }
 
+float FigurePose::FeetHeight(MeshShape bodyShape)
+{
+	return (bodyShape == MeshShape::Capsule || bodyShape == MeshShape::Cylinder) ? -1.0f : -0.5f;
+}
+
+Mat4 FigurePose::Fit(MeshShape bodyShape)
+{
+	const float feet = FeetHeight(bodyShape);
+	return Move(Vec3(0.0f, feet, 0.0f)) * Size(Vec3(-2.0f * feet / kHeight));
+}
+
 Color FigurePose::Shade(const Color& color, float shade)
 {
 	const Vec3 target = shade >= 0.0f ? Vec3(1.0f) : Vec3(0.0f);

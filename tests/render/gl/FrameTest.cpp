@@ -55,7 +55,9 @@ TEST_F(FrameTest, AKnownSceneShowsEachObjectInItsColourWhereItStands)
 	ground.transform().SetLocalScale({20, 1, 40});
 	ground.AddComponent<MeshRenderer>().SetColor(Color(0.6f, 0.6f, 0.6f, 1.0f));
 	GameObject& figure = game.scene().CreateObject("Figure");
-	game.scene().CreateObject("Body", &figure).AddComponent<SkinnedMeshRenderer>().SetColor(Color(0.9f, 0.1f, 0.1f, 1.0f));
+	GameObject& body = game.scene().CreateObject("Body", &figure);
+	body.transform().SetLocalPosition({0, 1, 0}); // a capsule's place: standing on the ground
+	body.AddComponent<SkinnedMeshRenderer>().SetColor(Color(0.9f, 0.1f, 0.1f, 1.0f));
 	GameObject& box = game.scene().CreateObject("Box");
 	box.transform().SetPosition({1.6f, 0.5f, 0});
 	box.AddComponent<MeshRenderer>().SetColor(Color(0.1f, 0.2f, 0.9f, 1.0f));

@@ -43,10 +43,10 @@ TEST_F(GameFrameTest, TheStartScreenShowsItsTitleOverTheLevelAndTheHeroInItsColo
 	body->SetColor(Color(0.95f, 0.1f, 0.85f, 1.0f));
 
 	const Image frame = gl->Draw(*game.world);
-	// A figure's torso stands about 1.1 of its own units above its feet.
+	// A figure's torso sits a little above the middle of the capsule it stands in.
 	const Transform& t = body->gameObject().transform();
 	const bool figure = dynamic_cast<SkinnedMeshRenderer*>(body) != nullptr;
-	const auto at = gl->list.camera.Project(figure ? t.TransformPoint({0, 1.1f, 0}) : t.Position());
+	const auto at = gl->list.camera.Project(figure ? t.TransformPoint({0, 0.15f, 0}) : t.Position());
 	ASSERT_TRUE(at);
 	const Color c = Region::Around(at->pixels).Mean(frame);
 	EXPECT_GT(c.r, c.g + 0.25f) << "hero pixel " << c.r << " " << c.g << " " << c.b;

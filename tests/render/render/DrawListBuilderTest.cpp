@@ -44,7 +44,9 @@ protected:
 			CheckLoaded(controller, errors);
 			root.AddComponent<Animator>().SetController(controller);
 		}
+		// Placed as a capsule would be to stand on the root's origin: centred one unit up.
 		GameObject& body = game.scene().CreateObject("Body", &root);
+		body.transform().SetLocalPosition({0, 1, 0});
 		body.AddComponent<SkinnedMeshRenderer>().SetColor(Color(0.1f, 0.2f, 0.9f, 1.0f));
 		return root;
 	}
@@ -102,14 +104,17 @@ TEST_F(DrawListBuilderTest, FiguresArePosedByTheNearestAnimatorAndCastAShadowOnT
 	std::vector<float> headHeights;
 	for (const MeshInstance& head : Opaque(MeshShape::Sphere))
 		headHeights.push_back(head.model[3].y);
-	EXPECT_NEAR(headHeights[0], 1.7f, 0.05f);
+	// A figure fills its capsule's two units: the head near the top.
+	EXPECT_NEAR(headHeights[0], 1.79f, 0.05f);
 	EXPECT_LT(headHeights[1], 0.6f); // lying dead
-	EXPECT_NEAR(headHeights[2], 3.2f, 0.05f);
+	EXPECT_NEAR(headHeights[2], 3.29f, 0.05f);
 
 	ASSERT_EQ(list.shadows.size(), 3u);
 	for (const BlobShadow& s : list.shadows)
 		EXPECT_NEAR(s.center.y, 0.01f, 1e-3f);
 	EXPECT_NEAR(list.shadows[0].opacity, 0.35f, 1e-5f);
+	EXPECT_NEAR(list.shadows[0].radius, 0.5f, 1e-5f);
+	EXPECT_NEAR(list.shadows[1].center.x, 4.0f, 1e-4f);
 	EXPECT_LT(list.shadows[2].opacity, list.shadows[0].opacity * 0.6f);
 	EXPECT_GT(list.shadows[2].opacity, 0.0f);
 }

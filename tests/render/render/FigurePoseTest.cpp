@@ -95,6 +95,21 @@ TEST(FigurePoseTest, BodyShapesOfEitherHeightFillTheSameTorso)
 	}
 }
 
+TEST(FigurePoseTest, AFittedFigureFillsTheHeightOfTheMeshItStandsFor)
+{
+	const std::pair<MeshShape, float> cases[] = {
+		{MeshShape::Capsule, 1.0f}, {MeshShape::Cylinder, 1.0f}, {MeshShape::Box, 0.5f}, {MeshShape::Sphere, 0.5f}};
+	for (const auto& [shape, half] : cases)
+	{
+		const Mat4 fit = FigurePose::Fit(shape);
+		EXPECT_NEAR(Vec3(fit * Vec4(0, 0, 0, 1)).y, -half, 1e-5f) << MeshShapeName(shape);
+		EXPECT_NEAR(Vec3(fit * Vec4(0, FigurePose::kHeight, 0, 1)).y, half, 1e-5f) << MeshShapeName(shape);
+		EXPECT_FLOAT_EQ(FigurePose::FeetHeight(shape), -half);
+		// Uniform: the figure keeps its proportions.
+		EXPECT_NEAR(glm::length(Vec3(fit[0])), glm::length(Vec3(fit[1])), 1e-6f);
+	}
+}
+
 TEST(FigurePoseTest, ShadeMixesTowardWhiteOrBlackAndKeepsAlpha)
 {
 	const Color c(0.2f, 0.4f, 0.6f, 0.5f);
