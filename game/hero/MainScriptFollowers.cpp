@@ -11,6 +11,72 @@
 
 namespace lineup {
 
+namespace {
+
+using Place = std::array<Vec3, 2>;
+
+/// A walk back along the trail from a point, answering "where does a follower stand `dB` units of
+/// horizontal path behind it" for distances that never decrease from one question to the next, so
+/// one walk places every figure of the line (linear in the trail walked and the figures placed).
+///
+/// The path walked so far is summed in double precision and each answer taken as `dB` minus that
+/// sum: a fresh walk for any distance reaches each piece with the same sum as a shared walk does, so
+/// the answers of one shared walk are those of separate walks bit for bit, and summing in float would
+/// drift (about 1e-2 units after 800 units of path).
+class TrailWalk
+{
+public:
+	TrailWalk(const std::vector<Vec3>& positions, const std::vector<Vec3>& angles, const Vec3& from)
+		: mPositions(positions), mAngles(angles), mNext(static_cast<std::ptrdiff_t>(positions.size()) - 1), mAt(from)
+	{
+	}
+
+	/// The place `dB` (> 0, not below the last one asked for) behind the start: a world position and
+	/// local Euler angles; empty once the trail runs out.
+	std::optional<Place> PlaceAt(double dB)
+	{
+		while (mNext >= 0)
+		{
+			const Vec3& p = mPositions[static_cast<size_t>(mNext)];
+			// Zero-length pieces (the hero standing on its newest entry) are passed without division:
+			// the rest r is always above 0 here.
+			const double s = HorizontalDistance(mAt, p);
+			const double r = dB - mWalked;
+			if (s >= r)
+			{
+				// The height and the angles come from the entry one older than the one reached; on the
+				// piece toward the oldest entry there is none older, and the oldest stands in for it.
+				const size_t o = static_cast<size_t>(mNext > 0 ? mNext - 1 : 0);
+				const double f = r / s;
+				const Vec3 at(static_cast<float>(mAt.x - f * (mAt.x - p.x)), mPositions[o].y, static_cast<float>(mAt.z - f * (mAt.z - p.z)));
+				return Place{at, mAngles[o]};
+			}
+			mWalked += s;
+			mAt = p;
+			--mNext;
+		}
+		return std::nullopt;
+	}
+
+private:
+	const std::vector<Vec3>& mPositions;
+	const std::vector<Vec3>& mAngles;
+	std::ptrdiff_t mNext; ///< trail entry at the far end of the current piece; -1 when none is left
+	Vec3 mAt;             ///< near end of the current piece
+	double mWalked = 0.0; ///< horizontal path from the start to mAt
+};
+
+/// Places found for the figures of one step, by list index. Reused from step to step (and by every
+/// hero, one at a time on the main thread) so a step allocates nothing once the line has been this
+/// long; it holds nothing between steps.
+std::vector<std::optional<Place>>& PlaceScratch()
+{
+	static std::vector<std::optional<Place>> places;
+	return places;
+}
+
+} // namespace
+
 void MainScript::UpdateTrail()
 {
 	const Vec3 position = transform().Position();
@@ -20,6 +86,17 @@ void MainScript::UpdateTrail()
 		savedAnglesList.push_back(transform().LocalEulerAngles());
 	}
 
+	// Figure i stands i + 1 units of path behind the hero, counting by its place in the list at the
+	// start of the step: one walk along the trail finds every place, nearest first.
+	std::vector<std::optional<Place>>& places = PlaceScratch();
+	places.assign(snakesList.size(), std::nullopt);
+	TrailWalk walk(savedPositionsList, savedAnglesList, position);
+	for (size_t i = 0; i < snakesList.size(); ++i)
+		if (snakesList[i] != nullptr)
+			places[i] = walk.PlaceAt(static_cast<double>(i + 1));
+
+	// Written from the last figure to the first, dropping the gone ones on the way: the ones behind a
+	// gone figure keep this step's places and close up in the next step.
 	for (size_t n = snakesList.size(); n-- > 0;)
 	{
 		GameObject* figure = snakesList[n].Get();
@@ -29,7 +106,7 @@ void MainScript::UpdateTrail()
 			continue;
 		}
 		// A trail too short for this place leaves the figure where it is.
-		if (const auto place = FindPositionBehind(static_cast<float>(n + 1), position))
+		if (const std::optional<Place>& place = places[n])
 		{
 			figure->transform().SetPosition((*place)[0]);
 			figure->transform().SetLocalEulerAngles((*place)[1]);
@@ -41,35 +118,10 @@ void MainScript::UpdateTrail()
 
 std::optional<std::array<Vec3, 2>> MainScript::FindPositionBehind(float dB, const Vec3& curPos) const
 {
-	std::array<Vec3, 2> result{Vec3(0.0f), Vec3(0.0f)};
 	if (!(dB > 0.0f))
-		return result;
-
-	// The height and the angles come from the entry one older than the one reached; on the piece
-	// toward the oldest entry there is none older, and the oldest stands in for it.
-	const auto older = [this](std::ptrdiff_t k) { return static_cast<size_t>(k > 0 ? k - 1 : 0); };
-
-	std::ptrdiff_t k = static_cast<std::ptrdiff_t>(savedPositionsList.size()) - 1;
-	float r = dB;
-	Vec3 c = curPos;
-	while (r > 0.0f)
-	{
-		if (k < 0)
-			return std::nullopt;
-		const Vec3& p = savedPositionsList[static_cast<size_t>(k)];
-		const float s = HorizontalDistance(c, p);
-		if (s >= r)
-		{
-			const size_t o = older(k);
-			result[0] = Vec3(c.x - r * (c.x - p.x) / s, savedPositionsList[o].y, c.z - r * (c.z - p.z) / s);
-			result[1] = savedAnglesList[o];
-			return result;
-		}
-		r -= s;
-		c = p;
-		--k;
-	}
-	return result;
+		return std::array<Vec3, 2>{Vec3(0.0f), Vec3(0.0f)};
+	TrailWalk walk(savedPositionsList, savedAnglesList, curPos);
+	return walk.PlaceAt(dB);
 }
 
 void MainScript::SteerCrowd()

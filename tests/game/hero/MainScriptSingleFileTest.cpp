@@ -1,0 +1,132 @@
+// The single file placed in one walk along the trail: every figure where a walk of its own would
+// put it, and where the per-figure walk in plain floats puts it.
+#include "game/hero/HeroFixture.h"
+
+#include "engine/core/Random.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace lineup {
+namespace {
+
+using SingleFile = HeroTest;
+
+/// The per-figure walk as the rule reads, in floats: from the newest entry back, subtracting each
+/// piece from what is left.
+std::optional<std::array<Vec3, 2>> PlainWalk(const std::vector<Vec3>& positions, const std::vector<Vec3>& angles, float dB, Vec3 c)
+{
+	std::ptrdiff_t k = static_cast<std::ptrdiff_t>(positions.size()) - 1;
+	float r = dB;
+	while (r > 0.0f)
+	{
+		if (k < 0)
+			return std::nullopt;
+		const Vec3& p = positions[static_cast<size_t>(k)];
+		const float s = std::hypot(c.x - p.x, c.z - p.z);
+		if (s >= r)
+		{
+			const size_t o = static_cast<size_t>(k > 0 ? k - 1 : 0);
+			return std::array<Vec3, 2>{Vec3(c.x - r * (c.x - p.x) / s, positions[o].y, c.z - r * (c.z - p.z) / s), angles[o]};
+		}
+		r -= s;
+		c = p;
+		--k;
+	}
+	return std::nullopt;
+}
+
+std::vector<GameObject*> AddFigures(HeroTest& t, int count, const Vec3& at)
+{
+	std::vector<GameObject*> figures;
+	for (int i = 0; i < count; ++i)
+	{
+		GameObject& f = t.game.scene().CreateObject("Figure");
+		f.transform().SetPosition(at);
+		t.S<std::vector<ObjectRef>>("snakesList").push_back(ObjectRef(f));
+		figures.push_back(&f);
+	}
+	return figures;
+}
+
+TEST_F(SingleFile, EveryFigureStandsWhereItsOwnWalkPutsIt)
+{
+	GroundStrip(-100.0f, 100.0f, 0.0f, 200.0f);
+	SpawnHero();
+	StartStanding();
+	// An irregular trail of about 100 units: pieces from 0 (a repeated entry) to 0.6 units, turns of
+	// up to 60 degrees, heights and angles that differ from entry to entry.
+	auto& positions = S<std::vector<Vec3>>("savedPositionsList");
+	auto& angles = S<std::vector<Vec3>>("savedAnglesList");
+	positions.assign(1, Vec3(0.0f));
+	angles.assign(1, Vec3(0.0f));
+	Random random(5);
+	float heading = 0.0f;
+	for (int i = 0; i < 330; ++i)
+	{
+		heading += random.Range(-60.0f, 60.0f) * (i % 25 == 0 ? 1.0f : 0.05f);
+		const float step = i % 97 == 0 ? 0.0f : random.Range(0.05f, 0.6f);
+		const Vec3 last = positions.back();
+		positions.push_back(Vec3(last.x + step * std::sin(heading * kDegToRad), random.Range(0.0f, 0.5f), last.z + step * std::cos(heading * kDegToRad)));
+		angles.push_back(Vec3(0.0f, std::fmod(heading + 360.0f, 360.0f), 0.0f));
+	}
+	heroObject->transform().SetPosition(positions.back());
+	S<Vec3>("prevPos") = positions.back();
+	float trail = 0.0f;
+	for (size_t i = 1; i < positions.size(); ++i)
+		trail += std::hypot(positions[i].x - positions[i - 1].x, positions[i].z - positions[i - 1].z);
+	ASSERT_GT(trail, 90.0f);
+	ASSERT_LT(trail, 110.0f);
+
+	const Vec3 parked(50.0f, 0.0f, 50.0f);
+	const std::vector<GameObject*> figures = AddFigures(*this, 120, parked);
+	Steps(1); // standing: no new entry, every figure placed
+
+	int placed = 0;
+	for (size_t i = 0; i < figures.size(); ++i)
+	{
+		SCOPED_TRACE(i);
+		const auto own = hero->FindPositionBehind(static_cast<float>(i + 1), HeroPosition());
+		if (!own)
+		{
+			// Beyond the end of the trail: left where it was.
+			EXPECT_EQ(figures[i]->transform().Position(), parked);
+			continue;
+		}
+		++placed;
+		EXPECT_EQ(figures[i]->transform().Position(), (*own)[0]);
+		EXPECT_EQ(figures[i]->transform().LocalRotation(), glm::normalize(EulerToQuat((*own)[1])));
+	}
+	EXPECT_EQ(placed, static_cast<int>(std::floor(trail)));
+}
+
+TEST_F(SingleFile, TheLineMatchesThePerFigureWalkInFloats)
+{
+	GroundStrip(-60.0f, 60.0f, 0.0f, 120.0f);
+	// 0.146 units per step: no figure lands within 0.002 units of a trail entry over this run, so
+	// the entry each answer takes its height and angles from is the same for both walks.
+	SpawnHero({{"heroSpeed", 7.3f}});
+	StartStanding();
+	const std::vector<GameObject*> figures = AddFigures(*this, 40, Vec3(0.0f));
+	const float legs[][2] = {{0.0f, 120.0f}, {90.0f, 60.0f}, {30.0f, 50.0f}, {300.0f, 90.0f}};
+	for (const auto& leg : legs)
+	{
+		Run(leg[0]);
+		Steps(static_cast<int>(leg[1]));
+	}
+	for (size_t i = 0; i < figures.size(); ++i)
+	{
+		SCOPED_TRACE(i);
+		const auto plain = PlainWalk(hero->SavedPositionsList(), hero->SavedAnglesList(), static_cast<float>(i + 1), HeroPosition());
+		ASSERT_TRUE(plain.has_value());
+		const Vec3 p = figures[i]->transform().Position();
+		EXPECT_NEAR(p.x, (*plain)[0].x, 1e-4f);
+		EXPECT_NEAR(p.z, (*plain)[0].z, 1e-4f);
+		EXPECT_EQ(p.y, (*plain)[0].y);
+		EXPECT_EQ(figures[i]->transform().LocalRotation(), glm::normalize(EulerToQuat((*plain)[1])));
+	}
+}
+
+} // namespace
+} // namespace lineup
