@@ -11,8 +11,6 @@
 
 namespace lineup {
 
-/// Source object -> copy, for the references of a clone.
-
 Scene::Scene(World* world) : mWorld(world) {}
 
 Scene::~Scene()
@@ -31,6 +29,7 @@ GameObject& Scene::NewObject(std::string name, GameObject* parent)
 	o->mHandle = mSlots.Add(o);
 	o->mSerial = mNextSerial++;
 	mObjects.push_back(o);
+	mObjectSerials.push_back(o->mSerial);
 	if (parent != nullptr)
 	{
 		o->mTransform.SetParent(&parent->mTransform, false);
@@ -49,6 +48,7 @@ void Scene::Register(Component& c)
 	c.mHandle = mSlots.Add(&c);
 	c.mSerial = mNextSerial++;
 	mComponents.push_back(&c);
+	mComponentSerials.push_back(c.mSerial);
 }
 
 void Scene::Wake(Component& c)
@@ -237,23 +237,69 @@ void Scene::Destroy(Component& component)
 	mComponentsToFree.push_back(&component);
 }
 
+namespace {
+
+/// Place of the entry with `serial` in a creation-order list, or -1.
+std::ptrdiff_t PlaceOf(const std::vector<uint64_t>& serials, uint64_t serial)
+{
+	auto it = std::lower_bound(serials.begin(), serials.end(), serial);
+	return it != serials.end() && *it == serial ? it - serials.begin() : -1;
+}
+
+/// Removes the null places of `list` and the serials beside them, keeping order.
+template <class T>
+void CompactList(std::vector<T*>& list, std::vector<uint64_t>& serials)
+{
+	size_t kept = 0;
+	for (size_t i = 0; i < list.size(); ++i)
+		if (list[i] != nullptr)
+		{
+			list[kept] = list[i];
+			serials[kept] = serials[i];
+			++kept;
+		}
+	list.resize(kept);
+	serials.resize(kept);
+}
+
+} // namespace
+
 void Scene::FreeComponent(Component& c)
 {
 	mSlots.Remove(c.mHandle);
-	auto it = std::find(mComponents.begin(), mComponents.end(), &c);
-	if (it != mComponents.end())
-		*it = nullptr;
+	const std::ptrdiff_t place = PlaceOf(mComponentSerials, c.mSerial);
+	if (place >= 0 && mComponents[static_cast<size_t>(place)] == &c)
+		mComponents[static_cast<size_t>(place)] = nullptr;
 	mCompact = true;
-	if (IsLive())
-	{
-		auto& pending = mWorld->mPendingStart;
-		std::replace(pending.begin(), pending.end(), &c, static_cast<Component*>(nullptr));
-	}
+	// Only a component that woke and has not started can be waiting for its Start.
+	if (IsLive() && c.mAwoken && !c.mStarted)
+		mFreedComponents.push_back(&c);
+}
+
+void Scene::PurgePendingStarts()
+{
+	if (mFreedComponents.empty())
+		return;
+	std::sort(mFreedComponents.begin(), mFreedComponents.end());
+	for (Component*& p : mWorld->mPendingStart)
+		if (p != nullptr && std::binary_search(mFreedComponents.begin(), mFreedComponents.end(), p))
+			p = nullptr;
+	mFreedComponents.clear();
+}
+
+void Scene::Compact()
+{
+	if (!mCompact)
+		return;
+	CompactList(mObjects, mObjectSerials);
+	CompactList(mComponents, mComponentSerials);
+	mCompact = false;
 }
 
 void Scene::Free(GameObject& object)
 {
-	// Children first, so each Detach finds its parent still there.
+	// Children first (the last one first, so each Detach finds its parent still there and leaves
+	// from the end of the child list).
 	while (!object.mTransform.Children().empty())
 		Free(object.mTransform.Children().back()->Owner());
 	object.mTransform.SetParent(nullptr, false);
@@ -261,21 +307,16 @@ void Scene::Free(GameObject& object)
 		FreeComponent(*c);
 	object.mComponents.clear();
 	mSlots.Remove(object.mHandle);
-	auto it = std::find(mObjects.begin(), mObjects.end(), &object);
-	if (it != mObjects.end())
-		*it = nullptr;
+	const std::ptrdiff_t place = PlaceOf(mObjectSerials, object.mSerial);
+	if (place >= 0 && mObjects[static_cast<size_t>(place)] == &object)
+		mObjects[static_cast<size_t>(place)] = nullptr;
 	mCompact = true;
 	delete &object;
 }
 
 void Scene::DestroyImmediate(GameObject& object)
 {
-	MarkDestroyed(object);
-	std::erase(mToFree, &object);
-	Free(object);
-	std::erase(mObjects, nullptr);
-	std::erase(mComponents, nullptr);
-	mCompact = false;
+	FreeNow({ObjectRef(object)});
 }
 
 void Scene::DestroyAllExceptPersistent()
@@ -284,9 +325,28 @@ void Scene::DestroyAllExceptPersistent()
 	for (GameObject* o : mObjects)
 		if (o != nullptr && o->Parent() == nullptr && !o->mPersistent)
 			roots.emplace_back(o);
-	for (auto& r : roots)
+	FreeNow(roots);
+}
+
+void Scene::FreeNow(const std::vector<ObjectRef>& trees)
+{
+	// Objects queued for the end of the frame may sit inside these trees: hold them by reference so
+	// the ones freed here drop out of the queue.
+	std::vector<ObjectRef> queued(mToFree.begin(), mToFree.end());
+	for (const ObjectRef& r : trees)
 		if (GameObject* o = r.Get())
-			DestroyImmediate(*o);
+		{
+			MarkDestroyed(*o);
+			Free(*o);
+		}
+	mToFree.clear();
+	for (const ObjectRef& r : queued)
+		if (GameObject* o = r.Get())
+			mToFree.push_back(o);
+	// One pass over the lists for the whole batch: compacting after each tree would make clearing a
+	// scene of many roots quadratic.
+	PurgePendingStarts();
+	Compact();
 }
 
 GameObject* Scene::FindWithTag(const Tag& tag) const
@@ -393,12 +453,8 @@ void Scene::EndFrame(float scaledDelta)
 					Free(*o);
 			}
 	}
-	if (mCompact)
-	{
-		std::erase(mObjects, nullptr);
-		std::erase(mComponents, nullptr);
-		mCompact = false;
-	}
+	PurgePendingStarts();
+	Compact();
 }
 
 } // namespace lineup

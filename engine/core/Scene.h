@@ -71,14 +71,28 @@ private:
 	void WakeTree(GameObject& root);
 	void Wake(Component& component);
 	void MarkDestroyed(GameObject& object);
+	/// Frees the object's tree now. Its places in the creation-order lists read null until Compact;
+	/// call PurgePendingStarts once the batch of frees is done.
 	void Free(GameObject& object);
 	void FreeComponent(Component& component);
+	/// Destroys and frees these trees now (hooks as for Destroy), then compacts once.
+	void FreeNow(const std::vector<ObjectRef>& trees);
+	/// Drops freed components from the world's pending Starts, in one pass for a whole batch.
+	void PurgePendingStarts();
+	/// Closes the null places left by frees, keeping creation order.
+	void Compact();
 	void SetActiveInternal(GameObject& object);
 
 	World* mWorld;
 	SlotTable mSlots;
 	std::vector<GameObject*> mObjects;      ///< creation order
 	std::vector<Component*> mComponents;    ///< creation order
+	// Serial of each place of mObjects and mComponents, kept when the place is nulled: serials grow in
+	// creation order, so a binary search finds an entry's place without scanning the list.
+	std::vector<uint64_t> mObjectSerials;
+	std::vector<uint64_t> mComponentSerials;
+	/// Components freed since the last PurgePendingStarts (their addresses only, never dereferenced).
+	std::vector<const Component*> mFreedComponents;
 	std::vector<GameObject*> mToFree;       ///< destroyed this frame
 	std::vector<Component*> mComponentsToFree;
 	struct Delayed

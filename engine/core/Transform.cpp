@@ -77,8 +77,11 @@ void Transform::Detach()
 {
 	if (mParent == nullptr)
 		return;
+	// From the end: a tree being freed detaches its children last first, so this stays O(1) there.
 	auto& siblings = mParent->mChildren;
-	siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+	auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+	if (it != siblings.rend())
+		siblings.erase(std::next(it).base());
 	mParent = nullptr;
 }
 
