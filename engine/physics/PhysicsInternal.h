@@ -150,7 +150,8 @@ struct PhysicsWorld::Impl
 	void ApplyStandaloneFlags(ColliderProxy& p);
 	void RecordBuiltState(ColliderProxy& p);
 	bool FieldsChanged(const ColliderProxy& p) const;
-	void PushStandalonePose(ColliderProxy& p, uint64_t worldVersion);
+	/// `updateAabb` false leaves the broadphase box to the coming step (the object must be awake).
+	void PushStandalonePose(ColliderProxy& p, uint64_t worldVersion, bool updateAabb);
 
 	// Bodies.
 	void RebuildBody(BodyProxy& b);
@@ -163,6 +164,8 @@ struct PhysicsWorld::Impl
 	void PreSync(bool applyMoves);
 	void WriteBack();
 	void FindTriggerPairs();
+	/// Records an overlapping pair if it holds a trigger (once per pair and pass).
+	void AddFound(Collider* a, Collider* b);
 	void ForgetContactsOf(const ColliderProxy& p);
 
 	/// The collider behind a collision object; `childIndex` selects the child of a body's compound.

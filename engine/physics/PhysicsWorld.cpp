@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxOverlap.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
@@ -248,7 +249,7 @@ void PhysicsWorld::Impl::AddStandalone(ColliderProxy& p)
 	dynamics.addCollisionObject(p.object.get(), GroupOf(p.layer), MaskOf(p.layer));
 }
 
-void PhysicsWorld::Impl::PushStandalonePose(ColliderProxy& p, uint64_t worldVersion)
+void PhysicsWorld::Impl::PushStandalonePose(ColliderProxy& p, uint64_t worldVersion, bool updateAabb)
 {
 	p.worldVersion = worldVersion;
 	const btTransform pose = ColliderWorldPose(*p.collider);
@@ -258,7 +259,8 @@ void PhysicsWorld::Impl::PushStandalonePose(ColliderProxy& p, uint64_t worldVers
 		p.moving = true;
 		ApplyStandaloneFlags(p);
 	}
-	dynamics.updateSingleAabb(p.object.get());
+	if (updateAabb)
+		dynamics.updateSingleAabb(p.object.get());
 }
 
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object)
@@ -407,6 +409,10 @@ void PhysicsWorld::Impl::TeleportBody(BodyProxy& b)
 
 void PhysicsWorld::Impl::PreSync(bool applyMoves)
 {
+	// Before a step every pushed pose belongs to an object that never sleeps (moved colliders,
+	// triggers and kinematic bodies are kept awake), and the step refreshes the boxes of all awake
+	// objects before it looks for pairs: refreshing them here too would be done twice.
+	const bool updateAabbs = !applyMoves;
 	// Pending moves land on the transforms first, so colliders riding on the body follow in this step.
 	for (auto& b : bodies)
 	{
@@ -449,7 +455,7 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 			Place(p);
 			continue;
 		}
-		PushStandalonePose(p, version);
+		PushStandalonePose(p, version, updateAabbs);
 	}
 
 	FlushBodies();
@@ -467,7 +473,8 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 			// from the two.
 			b->written = PoseOf(t);
 			b->rb->setWorldTransform(b->written);
-			dynamics.updateSingleAabb(b->rb.get());
+			if (updateAabbs)
+				dynamics.updateSingleAabb(b->rb.get());
 		}
 		else
 			TeleportBody(*b);
@@ -499,7 +506,7 @@ void PhysicsWorld::Impl::WriteBack()
 			{
 				const uint64_t version = m->collider->transform().WorldVersion();
 				if (version != m->worldVersion)
-					PushStandalonePose(*m, version);
+					PushStandalonePose(*m, version, true);
 			}
 }
 
@@ -507,7 +514,10 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 {
 	// Overlaps are taken after the write-back, at the poses the step ends with, so a dynamic body's
 	// contact begins in the step that moves it into the trigger (not one step late). Only pairs with a
-	// trigger are narrow-phased again; the dynamics step skipped them.
+	// trigger are narrow-phased again; the dynamics step skipped them. Every awake object's box is
+	// refreshed, not only those the step moved: the broadphase moves an object it has not seen
+	// refreshed over two pair passes into its set of resting objects, and back out at its next
+	// refresh, which costs far more than the refresh.
 	dynamics.updateAabbs();
 	broadphase.calculateOverlappingPairs(&dispatcher);
 	dispatcher.skipTriggers = false;
@@ -520,6 +530,18 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 		const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
 		if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE))
 			continue;
+		// Two boxes (the common case: trigger volumes, ground, blocks) need only the overlap test, not
+		// Bullet's contact manifold; the pair's algorithm is then never built.
+		const btCollisionShape* s0 = o0->getCollisionShape();
+		const btCollisionShape* s1 = o1->getCollisionShape();
+		if (s0->getShapeType() == BOX_SHAPE_PROXYTYPE && s1->getShapeType() == BOX_SHAPE_PROXYTYPE)
+		{
+			const auto* box0 = static_cast<const btBoxShape*>(s0);
+			const auto* box1 = static_cast<const btBoxShape*>(s1);
+			if (BoxesOverlap(o0->getWorldTransform(), box0->getHalfExtentsWithMargin(), o1->getWorldTransform(), box1->getHalfExtentsWithMargin()))
+				AddFound(ColliderOf(o0, 0), ColliderOf(o1, 0));
+			continue;
+		}
 		// Cached points go stale (a trigger that left can stay "in contact"): start from none.
 		if (pair.m_algorithm != nullptr)
 		{
@@ -542,17 +564,7 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 				// Points are kept up to a small positive distance; only a real overlap counts.
 				if (pt.getDistance() > 0.0f)
 					continue;
-				Collider* a = ColliderOf(manifold->getBody0(), pt.m_index0);
-				Collider* b = ColliderOf(manifold->getBody1(), pt.m_index1);
-				if (a == nullptr || b == nullptr || a == b || !(a->isTrigger || b->isTrigger))
-					continue;
-				if (a->mPhysicsSerial > b->mPhysicsSerial)
-					std::swap(a, b);
-				const PairKey key{a->mPhysicsSerial, b->mPhysicsSerial};
-				// A manifold holds up to four points of one pair.
-				if (!found.empty() && found.back().key == key)
-					continue;
-				found.push_back({key, a, b});
+				AddFound(ColliderOf(manifold->getBody0(), pt.m_index0), ColliderOf(manifold->getBody1(), pt.m_index1));
 			}
 		}
 	}
@@ -566,6 +578,19 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 	previous.clear();
 	for (const Found& f : found)
 		previous.push_back(f.key);
+}
+
+void PhysicsWorld::Impl::AddFound(Collider* a, Collider* b)
+{
+	if (a == nullptr || b == nullptr || a == b || !(a->isTrigger || b->isTrigger))
+		return;
+	if (a->mPhysicsSerial > b->mPhysicsSerial)
+		std::swap(a, b);
+	const PairKey key{a->mPhysicsSerial, b->mPhysicsSerial};
+	// A manifold holds up to four points of one pair.
+	if (!found.empty() && found.back().key == key)
+		return;
+	found.push_back({key, a, b});
 }
 
 void PhysicsWorld::Impl::ForgetContactsOf(const ColliderProxy& p)
