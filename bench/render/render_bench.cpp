@@ -11,6 +11,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "game/level/LevelScript.h"
 
 #include <benchmark/benchmark.h>
 
@@ -157,16 +158,21 @@ void BM_CubeField(benchmark::State& state)
 	state.SetItemsProcessed(state.iterations());
 }
 
-/// The level whose play frame draws the most instances.
+/// The level whose play frame draws the most instances, over the level flow's list.
 int BusiestLevel(GameContent& content, std::string& name)
 {
+	std::vector<const Template*> levels;
+	{
+		Game probe(content, 1);
+		static const Tag levelObject("LevelObject");
+		if (const GameObject* flow = probe.world->scene().FindWithTag(levelObject))
+			if (const LevelScript* script = flow->GetComponent<LevelScript>())
+				for (const TemplateRef& t : script->levels)
+					levels.push_back(t.tmpl);
+	}
 	int best = 1;
 	size_t most = 0;
-	const std::vector<std::string> names = content.Library().TemplateNames();
-	int levels = 0;
-	for (const std::string& n : names)
-		levels += n.rfind("levels/", 0) == 0 ? 1 : 0;
-	for (int level = 1; level <= levels; ++level)
+	for (int level = 1; level <= static_cast<int>(levels.size()); ++level)
 	{
 		Game game(content, level);
 		DrawListBuilder builder;
@@ -178,7 +184,8 @@ int BusiestLevel(GameContent& content, std::string& name)
 			best = level;
 		}
 	}
-	name = "level " + std::to_string(best) + " (" + std::to_string(most) + " instances)";
+	const std::string templateName = levels.empty() || levels[best - 1] == nullptr ? "?" : levels[best - 1]->Name();
+	name = "level " + std::to_string(best) + ", " + templateName + " (" + std::to_string(most) + " instances)";
 	return best;
 }
 
