@@ -1,0 +1,109 @@
+// Freeing objects: creation order kept across frees, batch clears of many roots, objects already
+// queued for the end of the frame inside a cleared tree, and components freed before their Start.
+#include "engine/core/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace lineup {
+namespace {
+
+/// Counts its hooks into a shared journal by object name.
+class Hooks : public Component
+{
+public:
+	std::vector<std::string>* journal = nullptr;
+	void Start() override { Note("Start"); }
+	void Update() override { Note("Update"); }
+	void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+	void Note(const char* what)
+	{
+		if (journal != nullptr)
+			journal->push_back(gameObject().Name() + " " + what);
+	}
+};
+
+struct SceneLifetime : testing::Test
+{
+	World world{ProjectSettings::Defaults()};
+	std::vector<std::string> journal;
+
+	GameObject& Make(const std::string& name, GameObject* parent = nullptr)
+	{
+		GameObject& o = world.scene().CreateObject(name, parent);
+		o.AddComponent<Hooks>().journal = &journal;
+		return o;
+	}
+	std::vector<std::string> Names()
+	{
+		std::vector<std::string> out;
+		for (const GameObject* o : world.scene().Objects())
+			out.push_back(o->Name());
+		return out;
+	}
+	size_t Count(const std::string& line) const { return static_cast<size_t>(std::count(journal.begin(), journal.end(), line)); }
+};
+
+TEST_F(SceneLifetime, FreesKeepCreationOrderForListsAndHooks)
+{
+	for (const char* n : {"A", "B", "C", "D", "E"})
+		Make(n);
+	world.Frame(1.0f / 60.0f);
+	world.scene().Destroy(*world.scene().FindRoot("B"));
+	world.scene().DestroyImmediate(*world.scene().FindRoot("D"));
+	world.Frame(1.0f / 60.0f);
+	Make("F");
+	journal.clear();
+	world.Frame(1.0f / 60.0f);
+	EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C", "E", "F"}));
+	EXPECT_EQ(journal, (std::vector<std::string>{"F Start", "A Update", "C Update", "E Update", "F Update"}));
+}
+
+TEST_F(SceneLifetime, ClearingManyRootsFreesEachTreeOnceAndKeepsPersistentOnes)
+{
+	GameObject& keep = Make("Keep");
+	keep.SetPersistent(true);
+	std::vector<GameObject*> roots;
+	for (int i = 0; i < 300; ++i)
+	{
+		roots.push_back(&Make("Root"));
+		Make("Child", roots.back());
+	}
+	world.Frame(1.0f / 60.0f);
+	// Queued for the end of the frame, then freed with their trees before it comes.
+	world.scene().Destroy(*roots[7]->Children().front());
+	world.scene().Destroy(*roots[8]);
+	world.scene().DestroyAllExceptPersistent();
+	world.Frame(1.0f / 60.0f);
+
+	EXPECT_EQ(Names(), std::vector<std::string>{"Keep"});
+	EXPECT_EQ(world.scene().ComponentsInOrder().size(), 1u);
+	// The object and its component are the only live slots left.
+	EXPECT_EQ(world.scene().Slots().LiveCount(), 2u);
+	EXPECT_EQ(Count("Root OnDestroy"), 300u);
+	EXPECT_EQ(Count("Child OnDestroy"), 300u);
+}
+
+TEST_F(SceneLifetime, AComponentFreedBeforeItsStartNeverStarts)
+{
+	GameObject& gone = Make("Gone");
+	Make("Stays");
+	world.scene().DestroyImmediate(gone);
+	GameObject& later = Make("Later");
+	world.scene().Destroy(later);
+	world.Frame(1.0f / 60.0f);
+	world.Frame(1.0f / 60.0f);
+	EXPECT_EQ(Count("Stays Start"), 1u);
+	EXPECT_EQ(Count("Gone Start"), 0u);
+	EXPECT_EQ(Count("Later Start"), 0u);
+	EXPECT_EQ(Names(), std::vector<std::string>{"Stays"});
+}
+
+} // namespace
+} // namespace lineup
