@@ -152,6 +152,23 @@ TEST_F(HeadlessRunnerTest, DamagedPrefsAreReportedAndTheRunGoesOn)
 	EXPECT_NE(r.err.find("warning"), std::string::npos);
 }
 
+TEST_F(HeadlessRunnerTest, UnwritableDataFolderIsReportedOnceAndTheRunGoesOnWithoutSaving)
+{
+	// A data folder under a regular file cannot be created, whoever runs the test.
+	folder.Write("blocker", "x");
+	const std::vector<std::string> args{"--content", (folder / "content").string(), "--data-dir", (folder / "blocker" / "data").string(),
+		"--trace", "--seconds", "0.2", "--pref", "CurrentLevelQRT=3", "--pref", "RubiesQRT=4"};
+	const test::ToolRun r = test::RunTool(RunHeadless, args);
+	ASSERT_EQ(r.status, kExitOk) << r.err;
+	const std::vector<json> events = Events(r);
+	const std::vector<json> warnings = Of(events, "warning");
+	ASSERT_EQ(warnings.size(), 1u) << r.out;
+	EXPECT_NE(warnings[0]["text"].get<std::string>().find("kept in memory only"), std::string::npos) << warnings[0];
+	ASSERT_FALSE(events.empty());
+	EXPECT_EQ(events.back()["ev"], "end");
+	EXPECT_FALSE(std::filesystem::exists(folder / "blocker" / "data"));
+}
+
 TEST_F(HeadlessRunnerTest, InvalidContentIsListedAndNothingRuns)
 {
 	folder.Write("content/main.json", R"({"root": {"name": "Main", "components": [{"type": "NoSuchComponent"}]}})");
