@@ -23,6 +23,12 @@ Window::~Window()
 
 bool Window::Open(const WindowSettings& settings, std::string& error)
 {
+#if defined(__linux__) && !defined(__ANDROID__)
+	// With no Wayland display, SDL's Wayland probe only prints an error before it moves on; skip it
+	// (the player's own SDL_VIDEODRIVER still rules).
+	if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr)
+		SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+#endif
 	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 	SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
