@@ -33,23 +33,6 @@ constexpr int kLongestWait = 300;
 /// A person this close (horizontally) to the standing hero is the one it stands on.
 constexpr float kStandsOn = 0.6f;
 
-const char* EndName(RunForecast::End e)
-{
-	switch (e)
-	{
-	case RunForecast::End::Recruit: return "recruit";
-	case RunForecast::End::Finish: return "finish";
-	case RunForecast::End::Fight: return "fight";
-	case RunForecast::End::Fall: return "fall";
-	case RunForecast::End::Hazard: return "hazard";
-	case RunForecast::End::Zombie: return "zombie";
-	case RunForecast::End::Stronger: return "stronger";
-	case RunForecast::End::Tripped: return "tripped";
-	case RunForecast::End::TooLong: return "too long";
-	}
-	return "?";
-}
-
 std::string NameOf(const ObjectRef& o)
 {
 	return o == nullptr ? std::string() : o->Name();
@@ -146,6 +129,8 @@ void Bot::ResetLevel()
 
 void Bot::Act(World& world)
 {
+	if (mLost)
+		return;
 	const double now = world.time().GameTime();
 	const float elapsed = mHasLast ? static_cast<float>(now - mLastGameTime) : 0.0f;
 	BotView view = Look(world, mHasLast ? &mLast : nullptr, elapsed);
@@ -283,6 +268,7 @@ void Bot::Act(World& world)
 		}
 		Feed(world, InputEvent::Kind::Up, mPointer);
 		++mLaunches;
+		mLost = mLosingLaunch;
 		mPowerAtRelease = hero.power;
 		mReleasedAt = hero.position;
 		mReleasedYaw = hero.yaw;
@@ -317,12 +303,18 @@ void Bot::StartAim(World& world, const BotView& view)
 	const SeenHero& hero = *view.hero;
 	mDragFrames = std::uniform_int_distribution<int>(3, 6)(mRandom);
 	const float delay = static_cast<float>(mDragFrames + 2) / 60.0f * view.timeScale;
-	const std::optional<LaunchPlan> plan = mPlanner.Choose(view, world.physics(), mVisited, delay, mWaitedFrames < kLongestWait);
+	std::optional<LaunchPlan> plan;
+	const bool losing = loseBy.has_value() && mLaunches >= loseAfter;
+	if (losing)
+		plan = mPlanner.ChooseLoss(view, world.physics(), *loseBy, delay);
+	if (!plan)
+		plan = mPlanner.Choose(view, world.physics(), mVisited, delay, mWaitedFrames < kLongestWait);
 	if (!plan)
 		return;
+	mLosingLaunch = losing && plan->forecast.run.end == *loseBy;
 	// Nothing safe (or worth it) now: a mover may be in the way. Look again shortly; only after a long
 	// wait take the least bad aim.
-	if ((plan->goal == LaunchPlan::Goal::Gamble || plan->goal == LaunchPlan::Goal::Wait) && mWaitedFrames < kLongestWait)
+	if (!mLosingLaunch && (plan->goal == LaunchPlan::Goal::Gamble || plan->goal == LaunchPlan::Goal::Wait) && mWaitedFrames < kLongestWait)
 	{
 		mWaitedFrames += kLookAgain;
 		mReaction = kLookAgain;
@@ -350,7 +342,7 @@ void Bot::StartAim(World& world, const BotView& view)
 	if (onDecision)
 	{
 		nlohmann::json d{{"action", "aim"}, {"goal", BotPlanner::GoalName(mPlan.goal)}, {"heading", mPlan.heading},
-			{"pixels", mDragPixels}, {"expect", EndName(mPlan.forecast.run.end)}, {"targeted", mPlan.forecast.targeted}};
+			{"pixels", mDragPixels}, {"expect", RunForecast::NameOf(mPlan.forecast.run.end)}, {"targeted", mPlan.forecast.targeted}};
 		if (mPlan.target != nullptr)
 			d["target"] = NameOf(mPlan.target);
 		if (mPlan.forecast.run.who != nullptr)

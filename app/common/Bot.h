@@ -38,6 +38,12 @@ class Bot
 public:
 	explicit Bot(uint32_t seed = 1);
 
+	/// To write losing scripts: after `loseAfter` launches the bot takes the first launch it foresees
+	/// ending in `loseBy` (until then, and while it sees none, it plays to win), and then touches
+	/// nothing more.
+	std::optional<RunForecast::End> loseBy;
+	int loseAfter = 0;
+
 	/// Call once per frame after Input::BeginFrame and before World::Frame: looks at the world as the
 	/// last frame left it and feeds this frame's input.
 	void Act(World& world);
@@ -99,6 +105,9 @@ private:
 	bool mTapHeld = false;
 
 	int mGoWait = -1;
+	/// The losing launch has been made (see loseBy).
+	bool mLost = false;
+	bool mLosingLaunch = false;
 	int mLaunches = 0;
 	std::vector<InputEvent> mPlayed;
 };

@@ -172,4 +172,44 @@ std::optional<LaunchPlan> BotPlanner::Choose(const BotView& view, const PhysicsW
 	return gamble;
 }
 
+std::optional<LaunchPlan> BotPlanner::ChooseLoss(const BotView& view, const PhysicsWorld& physics, RunForecast::End end, float delay) const
+{
+	if (!view.hero)
+		return std::nullopt;
+	const SeenHero& hero = *view.hero;
+	const RunPredictor predictor(view, physics);
+	std::vector<float> headings;
+	auto toward = [&](const Vec3& p) { headings.push_back(HeadingTo(hero.position, p, hero.aimYaw)); };
+	for (const SeenPerson& p : view.people)
+		if (p.waiting && !p.following)
+			toward(p.position);
+	if (view.boss)
+		toward(view.boss->position);
+	for (const SeenZombie& z : view.zombies)
+		toward(z.position);
+	for (const SeenHazard& h : view.hazards)
+		toward(h.box.center);
+	for (const SeenBox& g : view.grounds)
+		toward(g.center);
+	for (int i = 0; i < 72; ++i)
+		headings.push_back(hero.aimYaw + 5.0f * static_cast<float>(i));
+
+	std::optional<LaunchPlan> best;
+	for (const float heading : headings)
+	{
+		const float turn = hero.arrowMode && hero.angleSpeed > 0.0f ? std::abs(ShortestAngle(hero.yaw, heading)) / hero.angleSpeed : 0.0f;
+		LaunchPlan plan;
+		plan.goal = LaunchPlan::Goal::Gamble;
+		plan.heading = heading;
+		plan.forecast = predictor.Launch(heading, delay + turn, false);
+		if (plan.forecast.run.end != end)
+			continue;
+		plan.target = plan.forecast.run.who;
+		plan.score = -plan.forecast.run.seconds - turn;
+		if (!best || plan.score > best->score)
+			best = plan;
+	}
+	return best;
+}
+
 } // namespace lineup

@@ -40,6 +40,11 @@ public:
 	std::optional<LaunchPlan> Choose(const BotView& view, const PhysicsWorld& physics, const std::vector<ObjectRef>& visited, float delay,
 		bool mayWait = true) const;
 
+	/// A launch from where the hero stands that the bot foresees ending in `end` (a way to lose, for
+	/// writing losing scripts): aims at everything in sight and all round, blocks left unbroken; the
+	/// soonest such end wins. Nothing when no aim leads there now.
+	std::optional<LaunchPlan> ChooseLoss(const BotView& view, const PhysicsWorld& physics, RunForecast::End end, float delay) const;
+
 	/// The name of a goal for traces and tables ("recruit", "finish", ...).
 	static const char* GoalName(LaunchPlan::Goal goal);
 };

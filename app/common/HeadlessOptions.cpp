@@ -2,7 +2,9 @@
 
 #include "engine/platform/Prefs.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +43,8 @@ const char* HeadlessUsage()
 		   "  --trace           print the trace as JSON lines on stdout\n"
 		   "  --bot             the built-in bot plays (instead of --input)\n"
 		   "  --record FILE     with --bot: write the bot's input to FILE as an input script\n"
+		   "  --bot-lose R[:N]  with --bot: lose on purpose after N launches (default 0) by R: fall,\n"
+		   "                    zombie, hazard, stronger, fight or trigger (to write losing scripts)\n"
 		   "  --help            this text\n"
 		   "\n"
 		   "Without --trace only the final 'end' line is printed. Exit status: 0 after the run,\n"
@@ -114,6 +118,18 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 				return bad("expected a path");
 			(name == "--content" ? o.contentDir : name == "--data-dir" ? o.dataDir : name == "--input" ? o.inputFile : o.recordFile) = value;
 		}
+		else if (name == "--bot-lose")
+		{
+			if (!takeValue())
+				return std::nullopt;
+			const size_t colon = value.find(':');
+			const std::string reason = value.substr(0, colon);
+			static const char* const kReasons[] = {"fall", "zombie", "hazard", "stronger", "fight", "trigger"};
+			if (std::find(std::begin(kReasons), std::end(kReasons), reason) == std::end(kReasons)
+				|| (colon != std::string::npos && (!ParseWhole(std::string_view(value).substr(colon + 1), o.botLoseAfter) || o.botLoseAfter < 0)))
+				return bad("expected fall, zombie, hazard, stronger, fight or trigger, and optionally ':' and a number of launches");
+			o.botLose = reason;
+		}
 		else if (name == "--seed")
 		{
 			if (!takeValue())
@@ -157,9 +173,9 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 		error = "--bot and --input cannot be combined: the bot gives all the input";
 		return std::nullopt;
 	}
-	if (!o.recordFile.empty() && !o.bot)
+	if ((!o.recordFile.empty() || !o.botLose.empty()) && !o.bot)
 	{
-		error = "--record needs --bot";
+		error = std::string(o.recordFile.empty() ? "--bot-lose" : "--record") + " needs --bot";
 		return std::nullopt;
 	}
 	return o;

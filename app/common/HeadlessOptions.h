@@ -22,6 +22,10 @@ struct HeadlessOptions
 	bool bot = false;
 	/// Where to write the bot's input as an input script; empty: nowhere. Needs `bot`.
 	std::filesystem::path recordFile;
+	/// --bot-lose REASON[:N]: the bot loses on purpose (fall, zombie, hazard, stronger, fight or
+	/// trigger) with its first fitting launch after N launches; empty: it plays to win.
+	std::string botLose;
+	int botLoseAfter = 0;
 	bool help = false;
 };
 

@@ -117,6 +117,11 @@ int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
 	if (options->bot)
 	{
 		bot = std::make_unique<Bot>(options->seed);
+		if (!options->botLose.empty())
+		{
+			bot->loseBy = RunForecast::EndNamed(options->botLose);
+			bot->loseAfter = options->botLoseAfter;
+		}
 		if (trace != nullptr)
 			bot->onDecision = [&](const nlohmann::json& d) {
 				nlohmann::json e = d;

@@ -34,6 +34,31 @@ Vec3 ChaseToward(const SeenZombie& z, const Vec3& position, const Vec3& hero, fl
 
 } // namespace
 
+const char* RunForecast::NameOf(End e)
+{
+	switch (e)
+	{
+	case End::Recruit: return "recruit";
+	case End::Finish: return "finish";
+	case End::Fight: return "fight";
+	case End::Fall: return "fall";
+	case End::Hazard: return "hazard";
+	case End::Zombie: return "zombie";
+	case End::Stronger: return "stronger";
+	case End::Tripped: return "trigger";
+	case End::TooLong: return "too long";
+	}
+	return "?";
+}
+
+std::optional<RunForecast::End> RunForecast::EndNamed(const std::string& name)
+{
+	for (const End e : {End::Recruit, End::Finish, End::Fight, End::Fall, End::Hazard, End::Zombie, End::Stronger, End::Tripped, End::TooLong})
+		if (name == NameOf(e))
+			return e;
+	return std::nullopt;
+}
+
 RunPredictor::RunPredictor(const BotView& view, const PhysicsWorld& physics) : mView(view), mHero(*view.hero), mPhysics(physics)
 {
 	assert(view.hero.has_value());

@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace lineup {
@@ -38,6 +39,12 @@ struct RunForecast
 
 	/// The run ends with the hero alive: a recruit, or the finish.
 	bool Survives() const { return end == End::Recruit || end == End::Finish; }
+
+	/// Short names: "recruit", "finish", "fight", "fall", "hazard", "zombie", "stronger", "trigger",
+	/// "too long".
+	static const char* NameOf(End e);
+	/// The end named `name` (as NameOf gives it), or nothing.
+	static std::optional<End> EndNamed(const std::string& name);
 };
 
 /// What the launch rules will do with an aim, seen before the release.

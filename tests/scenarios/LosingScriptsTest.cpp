@@ -1,0 +1,134 @@
+// Every level of the campaign keeps a losing script, tests/scenarios/losing/<level>.txt: input that
+// fails the level in the way its first lines name ("# expect: zombie"). Each is played on its level
+// alone, as lineup-kit levels --input plays it, and must lose for exactly that reason.
+#include "app/common/GameContent.h"
+#include "app/common/LevelPlay.h"
+#include "engine/core/World.h"
+#include "engine/platform/InputScript.h"
+#include "support/TempFolder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lineup {
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(LINEUP_SOURCE_DIR) / "content";
+const std::filesystem::path kScripts = std::filesystem::path(LINEUP_SOURCE_DIR) / "tests" / "scenarios" / "losing";
+
+/// The main scene's level list as written in main.json (read before any test runs, to name them).
+std::vector<std::string> CampaignLevels()
+{
+	std::ifstream in(kContent / "main.json");
+	const nlohmann::json main = nlohmann::json::parse(in, nullptr, false);
+	std::vector<nlohmann::json> open{main.value("root", nlohmann::json::object())};
+	while (!open.empty())
+	{
+		const nlohmann::json node = open.back();
+		open.pop_back();
+		for (const nlohmann::json& c : node.value("components", nlohmann::json::array()))
+			if (c.value("type", "") == "LevelScript")
+				return c.value("levels", std::vector<std::string>{});
+		for (const nlohmann::json& child : node.value("children", nlohmann::json::array()))
+			open.push_back(child);
+	}
+	return {};
+}
+
+/// The text after "# expect:" in a script, trimmed; empty when there is none.
+std::string ExpectedReason(const std::string& script)
+{
+	const std::string key = "# expect:";
+	const size_t at = script.find(key);
+	if (at == std::string::npos)
+		return {};
+	const size_t end = script.find('\n', at);
+	std::string reason = script.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+	reason.erase(0, reason.find_first_not_of(' '));
+	reason.erase(reason.find_last_not_of(" \r") + 1);
+	return reason;
+}
+
+struct LevelCase
+{
+	int number;
+	std::string templateName;
+	std::string Stem() const { return std::filesystem::path(templateName).filename().string(); }
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os)
+{
+	*os << "level " << c.number << " (" << c.templateName << ")";
+}
+
+std::vector<LevelCase> Cases()
+{
+	std::vector<LevelCase> cases;
+	const std::vector<std::string> levels = CampaignLevels();
+	for (size_t i = 0; i < levels.size(); ++i)
+		cases.push_back({static_cast<int>(i) + 1, levels[i]});
+	return cases;
+}
+
+class LosingScript : public testing::TestWithParam<LevelCase>
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		LoadErrors errors;
+		content = GameContent::Load(kContent, errors);
+		ASSERT_NE(content, nullptr);
+		ASSERT_TRUE(errors.Empty()) << errors.ToString();
+		mainScene = content->Library().Load(content->Project().mainScene, errors);
+		ASSERT_NE(mainScene, nullptr) << errors.ToString();
+	}
+	static void TearDownTestSuite() { content.reset(); }
+
+	static std::unique_ptr<GameContent> content;
+	static const Template* mainScene;
+};
+
+std::unique_ptr<GameContent> LosingScript::content;
+const Template* LosingScript::mainScene = nullptr;
+
+TEST_P(LosingScript, LosesTheLevelTheWayItSays)
+{
+	const LevelCase& c = GetParam();
+	const std::filesystem::path file = kScripts / (c.Stem() + ".txt");
+	ASSERT_TRUE(std::filesystem::exists(file)) << c.templateName << " has no losing script " << file;
+	const std::string text = test::TempFolder::Read(file);
+	const std::string expected = ExpectedReason(text);
+	ASSERT_FALSE(expected.empty()) << file << " names no '# expect:' reason";
+	InputScriptError error;
+	const std::optional<std::vector<InputEvent>> script = ParseInputScript(text, error);
+	ASSERT_TRUE(script.has_value()) << file << ": " << error.message;
+	ASSERT_NE(mainScene, nullptr);
+
+	World world(content->Project(), 1);
+	world.SetTemplates(&content->Library());
+	world.SetLogToStderr(false);
+	LevelPlayOptions options;
+	options.level = c.number;
+	options.script = &*script;
+	options.maxSeconds = 60.0;
+	const LevelReport report = PlayLevel(world, *mainScene, options);
+
+	EXPECT_EQ(report.templateName, c.templateName);
+	EXPECT_FALSE(report.won);
+	EXPECT_EQ(report.reason, expected);
+	EXPECT_GE(report.launches, 1) << "a loss with no launch tests nothing of the level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, LosingScript, testing::ValuesIn(Cases()),
+	[](const testing::TestParamInfo<LevelCase>& info) { return std::to_string(info.param.number) + "_" + info.param.Stem(); });
+
+} // namespace
+} // namespace lineup
