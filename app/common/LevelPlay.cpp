@@ -65,7 +65,8 @@ LevelReport PlayLevel(World& world, const Template& mainScene, const LevelPlayOp
 	world.prefs().SetInt(LevelScript::kLevelKey, options.level);
 	world.scene().Instantiate(mainScene, Vec3(0.0f), kIdentityQuat);
 
-	Bot bot(options.botSeed);
+	Bot own(options.botSeed);
+	Bot& bot = options.bot != nullptr ? *options.bot : own;
 	std::optional<InputScriptPlayer> script;
 	if (options.script != nullptr)
 		script.emplace(*options.script);

@@ -8,6 +8,7 @@
 
 namespace lineup {
 
+class Bot;
 class Template;
 class World;
 
@@ -21,6 +22,9 @@ struct LevelPlayOptions
 	double maxSeconds = 90.0;
 	/// Input to play instead of the bot; null: the bot plays.
 	const std::vector<InputEvent>* script = nullptr;
+	/// The bot to play with (its settings and what it fed stay with the caller); null: one of its own,
+	/// seeded with `botSeed`.
+	Bot* bot = nullptr;
 };
 
 struct LevelReport
