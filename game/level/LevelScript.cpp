@@ -201,7 +201,19 @@ void LevelScript::LoadNextLevel(bool isNext)
 	currentLevel = std::max(world().prefs().GetInt(kLevelKey, 1), 1);
 	world().analytics().GameFinished(isNext, 1.0f, std::to_string(currentLevel));
 	if (levelObject != nullptr)
+	{
+		// The level goes with everything its pieces made at the scene root after it (spawned units,
+		// rubies, thrown-out cubes): roots created after the instance belong to it. Persistent objects
+		// (the sound manager) stay.
+		const uint64_t levelSerial = levelObject->Serial();
+		std::vector<GameObject*> made;
+		for (GameObject* o : scene().Objects())
+			if (o != nullptr && o->Serial() > levelSerial && o->Parent() == nullptr && !o->IsPersistent() && !o->IsDestroyed())
+				made.push_back(o);
+		for (GameObject* o : made)
+			scene().Destroy(*o);
 		scene().Destroy(*levelObject);
+	}
 	CreateLevel();
 	delayTimer = 0.01f;
 	startTimer = 0.15f;

@@ -378,3 +378,29 @@ TEST(LevelScriptContent, AnEmptyLevelListIsAContentError)
 
 } // namespace
 } // namespace lineup
+
+namespace lineup {
+namespace {
+
+TEST_F(LevelFlowTest, ALevelChangeTakesTheRootObjectsItsPiecesMadeAlong)
+{
+	Start();
+	FirstStart();
+	// What a level's pieces leave at the scene root (a spawned unit, a ruby) goes with the level;
+	// the main scene's objects and persistent ones stay.
+	ObjectRef spawned(game.scene().CreateObject("SpawnedUnit"));
+	GameObject& kept = game.scene().CreateObject("KeptAcrossLevels");
+	kept.SetPersistent(true);
+	ObjectRef keptRef(kept);
+	game.Simulate(1.0f); // past the restart lock
+	Hero()->gameState = 2;
+	game.Go();
+	game.Simulate(0.3f);
+	EXPECT_TRUE(spawned == nullptr);
+	EXPECT_FALSE(keptRef == nullptr);
+	EXPECT_NE(game.scene().FindRoot("Main"), nullptr);
+	EXPECT_EQ(LevelInPlay(), "L1") << "the retry made a fresh instance";
+}
+
+} // namespace
+} // namespace lineup
