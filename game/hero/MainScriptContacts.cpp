@@ -116,8 +116,9 @@ void MainScript::Recruit(GameObject& o, NewHumanScript& human)
 			arrowObject->transform().SetLocalEulerAngles(Vec3(0.0f));
 	};
 
-	// Numbers mode destroys an absorbed person; that is done last, so that a group riding on it is
-	// detached first and lives on, as it would with the end-of-frame destroy of any engine.
+	// Numbers mode destroys an absorbed person. Scene::Destroy marks the whole tree at once, while a
+	// group riding on the person is detached by the hand-over below and must live on: so the destroy
+	// comes last.
 	bool destroyPerson = false;
 	if (isNumbersMode)
 	{
