@@ -229,8 +229,10 @@ RunForecast RunPredictor::Run(const Vec3& from, float heading, float delay, floa
 			const int blows = hp > 0 && mHero.bossAttack > 0 ? (hp + mHero.bossAttack - 1) / mHero.bossAttack : 1;
 			t += kBlowTime * static_cast<float>(2 * blows - 1);
 		}
+		// A crowd follower the hero runs into stops it, but followers move: a run is never counted on
+		// to end at one.
 		for (const SeenPerson& person : mView.people)
-			if (person.waiting && HorizontalDistance(person.position, p) < recruitReach && person.box.Overlaps(heroCenter, heroHalf))
+			if (person.waiting && !person.following && HorizontalDistance(person.position, p) < recruitReach && person.box.Overlaps(heroCenter, heroHalf))
 				return end(mHero.numbersMode && mHero.power < person.power ? RunForecast::End::Stronger : RunForecast::End::Recruit, person.object);
 	}
 	return end(RunForecast::End::TooLong);
