@@ -344,9 +344,17 @@ void Scene::FreeNow(const std::vector<ObjectRef>& trees)
 		if (GameObject* o = r.Get())
 			mToFree.push_back(o);
 	// One pass over the lists for the whole batch: compacting after each tree would make clearing a
-	// scene of many roots quadratic.
+	// scene of many roots quadratic. Inside a pass over the components the holes stay until the pass
+	// ends: closing them now would shift the components after them past that pass.
 	PurgePendingStarts();
-	Compact();
+	if (mPassDepth == 0)
+		Compact();
+}
+
+void Scene::EndPass()
+{
+	if (--mPassDepth == 0)
+		Compact();
 }
 
 GameObject* Scene::FindWithTag(const Tag& tag) const

@@ -46,10 +46,17 @@ public:
 	GameObject* FindWithTag(const Tag& tag) const;
 	/// Every active object with the tag, in creation order.
 	std::vector<GameObject*> FindAllWithTag(const Tag& tag) const;
-	/// Every object, in creation order (destroyed ones until the end of their frame).
+	/// Every object, in creation order (destroyed ones until the end of their frame). During a pass
+	/// over the components the list may hold null entries where DestroyImmediate freed an object;
+	/// skip them.
 	const std::vector<GameObject*>& Objects() const { return mObjects; }
 	/// A root object by name, or null.
 	GameObject* FindRoot(std::string_view name) const;
+
+	/// A pass over ComponentsInOrder() is running (the World's hook passes): objects freed at once
+	/// leave holes until the outermost pass ends, so the pass skips no component.
+	void BeginPass() { ++mPassDepth; }
+	void EndPass();
 
 	/// Counts delayed destroys down by `scaledDelta` and frees everything destroyed this frame.
 	void EndFrame(float scaledDelta);
@@ -102,6 +109,7 @@ private:
 	};
 	std::vector<Delayed> mDelayed;
 	uint64_t mNextSerial = 1;
+	int mPassDepth = 0;
 	bool mCompact = false;
 	std::vector<Component*> mWakeScratch;
 };

@@ -110,6 +110,12 @@ void ForEachActive(Scene& scene, F&& hook)
 {
 	const auto& list = scene.ComponentsInOrder();
 	const size_t count = list.size();
+	struct PassGuard
+	{
+		Scene& s;
+		explicit PassGuard(Scene& scene) : s(scene) { s.BeginPass(); }
+		~PassGuard() { s.EndPass(); }
+	} guard(scene);
 	for (size_t i = 0; i < count && i < list.size(); ++i)
 	{
 		Component* c = list[i];

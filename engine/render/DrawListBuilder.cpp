@@ -66,7 +66,7 @@ void DrawListBuilder::Build(World& world, const Vec2& viewport, DrawList& out)
 
 	for (const GameObject* o : scene.Objects())
 	{
-		if (o->IsDestroyed() || !o->ActiveInHierarchy())
+		if (o == nullptr || o->IsDestroyed() || !o->ActiveInHierarchy())
 			continue;
 		if (!groundTag.IsEmpty() && o->CompareTag(groundTag))
 			groundMask |= 1u << (o->Layer() & 31);

@@ -19,7 +19,7 @@ const Camera* SceneCamera(const Scene& scene)
 		if (const Camera* c = o->GetComponent<Camera>(); c != nullptr && c->IsActiveAndEnabled())
 			return c;
 	for (const GameObject* o : scene.Objects())
-		if (!o->IsDestroyed() && o->ActiveInHierarchy())
+		if (o != nullptr && !o->IsDestroyed() && o->ActiveInHierarchy())
 			if (const Camera* c = o->GetComponent<Camera>(); c != nullptr && c->IsActiveAndEnabled())
 				return c;
 	return nullptr;

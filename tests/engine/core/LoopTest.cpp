@@ -203,3 +203,35 @@ TEST(Scene, FindAllWithTagKeepsCreationOrderAndCloneRemapsInnerReferences)
 
 } // namespace
 } // namespace lineup
+
+namespace lineup {
+namespace {
+
+/// Frees an object at once from inside its Update.
+class ImmediateKiller : public Component
+{
+public:
+	ObjectRef victim;
+	void Update() override
+	{
+		if (GameObject* v = victim.Get())
+			scene().DestroyImmediate(*v);
+	}
+};
+
+TEST(Loop, DestroyImmediateInsideAPassSkipsNoLaterComponent)
+{
+	World w(ProjectSettings::Defaults());
+	GameObject& victim = w.scene().CreateObject("victim");
+	victim.AddComponent<StepCounter>();
+	w.scene().CreateObject("killer").AddComponent<ImmediateKiller>().victim = ObjectRef(victim);
+	auto& after = w.scene().CreateObject("after").AddComponent<StepCounter>();
+	w.Frame(0.02f);
+	EXPECT_EQ(after.frames, 1) << "the freed object's place must not shift the components after it";
+	EXPECT_EQ(after.steps, 1);
+	w.Frame(0.02f);
+	EXPECT_EQ(after.frames, 2);
+}
+
+} // namespace
+} // namespace lineup
