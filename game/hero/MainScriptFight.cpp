@@ -80,7 +80,11 @@ void MainScript::FightExchange(float dt)
 		GameObject* boss = Boss();
 		NewHumanScript* enemy = boss == nullptr ? nullptr : boss->GetComponent<NewHumanScript>();
 		if (enemy == nullptr)
+		{
+			// The boss went away mid-fight: the fight ends instead of holding the hero for ever.
+			fightIsStarted = false;
 			return;
+		}
 		enemy->enemyHP -= bossAttack;
 		if (enemy->enemyHP <= 0)
 		{
@@ -144,6 +148,12 @@ void MainScript::ShowFailScreen()
 void MainScript::StartTheFight()
 {
 	if (isGameEnded || fightIsStarted)
+		return;
+	// A fight needs a boss with hit points left: a beaten boss the hero still touches (it stays a
+	// while for its death) would otherwise start fight after fight and win the level each time, and
+	// a fight with no boss would never end.
+	const NewHumanScript* opponent = PersonOf(ObjectRef(Boss()));
+	if (opponent == nullptr || opponent->enemyHP <= 0)
 		return;
 	fightIsStarted = true;
 	humanAttackTimer = humanAttackTime;

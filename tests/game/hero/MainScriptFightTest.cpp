@@ -381,3 +381,29 @@ TEST_F(Fight, AFailTriggerAfterTheFinishStillKillsButDoesNotFail)
 
 } // namespace
 } // namespace lineup
+
+namespace lineup {
+namespace {
+
+TEST_F(Fight, ABeatenOrMissingBossStartsNoFightAndAVanishedOneEndsIt)
+{
+	GroundStrip(-5.0f, 20.0f);
+	SpawnHero({}, Vec3(0.0f, 0.0f, 5.0f));
+	StartStanding();
+	hero->StartTheFight();
+	EXPECT_FALSE(hero->FightIsStarted()) << "no boss in the scene";
+
+	NewHumanScript& boss = SpawnBoss(Vec3(0.0f, 0.0f, 10.0f), 0);
+	hero->StartTheFight();
+	EXPECT_FALSE(hero->FightIsStarted()) << "a beaten boss starts no new fight";
+
+	boss.enemyHP = 10;
+	hero->StartTheFight();
+	ASSERT_TRUE(hero->FightIsStarted());
+	game.scene().Destroy(boss.gameObject());
+	Steps(StepsFor(hero->humanAttackTime) + 1);
+	EXPECT_FALSE(hero->FightIsStarted()) << "the fight ends when its boss is gone";
+}
+
+} // namespace
+} // namespace lineup
