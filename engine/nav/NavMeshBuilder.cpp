@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace lineup {
 
@@ -23,6 +24,43 @@ struct RecastFree
 };
 template <class T>
 using RecastPtr = std::unique_ptr<T, RecastFree>;
+
+/// rcErodeWalkableArea for a radius of one cell: Recast marks the spans that are unwalkable or lack
+/// a walkable neighbour on one of their four sides, spreads distances from them (2 per side step, 3
+/// per diagonal) and drops the spans closer than twice the radius; at one cell that is exactly the
+/// marked spans, found here in one pass instead of three.
+void ErodeOneCell(rcCompactHeightfield& chf)
+{
+	std::vector<unsigned char> drop(static_cast<size_t>(chf.spanCount), 0);
+	const int w = chf.width;
+	for (int y = 0; y < chf.height; ++y)
+		for (int x = 0; x < w; ++x)
+		{
+			const rcCompactCell& c = chf.cells[x + y * w];
+			for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end; ++i)
+			{
+				if (chf.areas[i] == RC_NULL_AREA)
+					continue;
+				const rcCompactSpan& s = chf.spans[i];
+				int walkable = 0;
+				for (int dir = 0; dir < 4; ++dir)
+				{
+					if (rcGetCon(s, dir) == RC_NOT_CONNECTED)
+						continue;
+					const int nx = x + rcGetDirOffsetX(dir);
+					const int ny = y + rcGetDirOffsetY(dir);
+					const int n = static_cast<int>(chf.cells[nx + ny * w].index) + rcGetCon(s, dir);
+					if (chf.areas[n] != RC_NULL_AREA)
+						++walkable;
+				}
+				if (walkable != 4)
+					drop[static_cast<size_t>(i)] = 1;
+			}
+		}
+	for (int i = 0; i < chf.spanCount; ++i)
+		if (drop[static_cast<size_t>(i)] != 0)
+			chf.areas[i] = RC_NULL_AREA;
+}
 
 NavTileData Fail(const char* why)
 {
@@ -57,6 +95,13 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 	};
 	int w, h;
 	gridSize(w, h);
+	// Large levels get the coarse cells (see NavSettings::cellBudget), then, if need be, cells large
+	// enough for the hard bound on the grid.
+	if (static_cast<double>(w) * h > s.cellBudget && s.maxCellSize > cs)
+	{
+		cs = s.maxCellSize;
+		gridSize(w, h);
+	}
 	if (static_cast<double>(w) * h > s.maxCells)
 	{
 		cs *= static_cast<float>(std::sqrt(static_cast<double>(w) * h / s.maxCells)) * 1.01f;
@@ -80,7 +125,6 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 	cfg.maxSimplificationError = 1.3f;
 	// Small islands stay: a person may wait on a platform of a few square units.
 	cfg.minRegionArea = 4;
-	cfg.mergeRegionArea = 400;
 	cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
 	cfg.detailSampleDist = 6.0f * cs;
 	cfg.detailSampleMaxError = ch;
@@ -99,6 +143,11 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 	// a solid, where rasterising its faces would leave a walkable floor under a box that stands on
 	// other ground.
 	const float minNormalY = std::cos(s.maxSlope * kDegToRad) - 1e-4f;
+	auto spanOf = [&](float bottom, float top, unsigned short& smin, unsigned short& smax) {
+		const int b = std::clamp(static_cast<int>(std::floor((bottom - lo.y) / ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
+		smin = static_cast<unsigned short>(b);
+		smax = static_cast<unsigned short>(std::clamp(static_cast<int>(std::ceil((top - lo.y) / ch)), b + 1, RC_SPAN_MAX_HEIGHT));
+	};
 	for (const NavBox& box : boxes)
 	{
 		Vec3 bmin, bmax;
@@ -107,16 +156,36 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 		const int x1 = std::min(w - 1, static_cast<int>(std::ceil((bmax.x - lo.x) / cs - 0.5f)));
 		const int z0 = std::max(0, static_cast<int>(std::floor((bmin.z - lo.z) / cs - 0.5f)));
 		const int z1 = std::min(h - 1, static_cast<int>(std::ceil((bmax.z - lo.z) / cs - 0.5f)));
+		if (box.axis[0] == Vec3(1, 0, 0) && box.axis[1] == Vec3(0, 1, 0) && box.axis[2] == Vec3(0, 0, 1))
+		{
+			// An unturned box (most ground is): the same columns and spans ColumnAt gives, with the
+			// column test split into its x and z halves and the span worked out once.
+			unsigned short smin, smax;
+			spanOf(box.center.y - box.halfExtents.y, box.center.y + box.halfExtents.y, smin, smax);
+			for (int z = z0; z <= z1; ++z)
+			{
+				if (std::fabs(lo.z + (z + 0.5f) * cs - box.center.z) >= box.halfExtents.z)
+					continue;
+				for (int x = x0; x <= x1; ++x)
+				{
+					if (std::fabs(lo.x + (x + 0.5f) * cs - box.center.x) >= box.halfExtents.x)
+						continue;
+					if (!rcAddSpan(&ctx, *solid, x, z, smin, smax, RC_WALKABLE_AREA, cfg.walkableClimb))
+						return Fail("out of memory for heightfield spans");
+				}
+			}
+			continue;
+		}
 		for (int z = z0; z <= z1; ++z)
 			for (int x = x0; x <= x1; ++x)
 			{
 				const std::optional<NavBox::Column> column = box.ColumnAt(lo.x + (x + 0.5f) * cs, lo.z + (z + 0.5f) * cs);
 				if (!column)
 					continue;
-				const int smin = std::clamp(static_cast<int>(std::floor((column->bottom - lo.y) / ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
-				const int smax = std::clamp(static_cast<int>(std::ceil((column->top - lo.y) / ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
+				unsigned short smin, smax;
+				spanOf(column->bottom, column->top, smin, smax);
 				const unsigned char area = column->topNormalY >= minNormalY ? RC_WALKABLE_AREA : RC_NULL_AREA;
-				if (!rcAddSpan(&ctx, *solid, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax), area, cfg.walkableClimb))
+				if (!rcAddSpan(&ctx, *solid, x, z, smin, smax, area, cfg.walkableClimb))
 					return Fail("out of memory for heightfield spans");
 			}
 	}
@@ -130,9 +199,13 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 	if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
 		return Fail("compact heightfield failed");
 	solid.reset();
-	if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+	if (cfg.walkableRadius == 1)
+		ErodeOneCell(*chf);
+	else if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
 		return Fail("erosion failed");
-	if (!rcBuildDistanceField(&ctx, *chf) || !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+	// Layer partitioning: a quarter of watershed's cost here (no distance field), and fewer, better
+	// shaped polygons than monotone partitioning.
+	if (!rcBuildLayerRegions(&ctx, *chf, 0, cfg.minRegionArea))
 		return Fail("region build failed");
 
 	RecastPtr<rcContourSet> contours(rcAllocContourSet());

@@ -21,10 +21,16 @@ enum class NavAvoidance
 
 struct NavSettings
 {
-	/// Horizontal voxel size, world units. 0.25 resolves a person-sized gap between slabs while a
-	/// level-sized mesh (a few hundred units of route) builds in a few milliseconds. A level so wide
-	/// that the grid would exceed maxCells is built with proportionally larger cells.
+	/// Horizontal voxel size, world units, of levels up to `cellBudget` columns. 0.25 resolves a
+	/// person-sized gap between slabs.
 	float cellSize = 0.25f;
+	/// Grid columns (footprint / cell area) above which a level is built with `maxCellSize` cells.
+	/// A build costs about 0.1 us per column here, so a level change stays within a few
+	/// milliseconds; 32k columns of 0.25 are about 2,000 square units of footprint.
+	int cellBudget = 16 * 1024;
+	/// The cells of large levels. Equal to agentRadius, so the clearance is still one whole cell and
+	/// every gap of one cell or more still parts the mesh; a gap narrower than that may not.
+	float maxCellSize = 0.5f;
 	/// Vertical voxel size, world units. Mesh heights are rounded up to it, which is why agents take
 	/// their height from the ground boxes themselves (NavWorld::GroundHeight), not from the mesh.
 	float cellHeight = 0.2f;
@@ -37,7 +43,8 @@ struct NavSettings
 	float agentClimb = 0.4f;
 	/// Steepest walkable surface, degrees from horizontal.
 	float maxSlope = 45.0f;
-	/// Upper bound on the build grid (columns x rows).
+	/// Upper bound on the build grid (columns x rows): a level so wide that even `maxCellSize` would
+	/// exceed it is built with proportionally larger cells still.
 	int maxCells = 4 * 1024 * 1024;
 
 	/// Crowd capacity; agents beyond it wait outside the crowd until a place frees up.
