@@ -17,6 +17,7 @@
 #include "game/presentation/CanvasScript.h"
 
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace lineup {
@@ -209,7 +210,9 @@ void MainScript::FakeWin(const Vec3& centerPos)
 	SetZombiesStop();
 	PlaySound(4);
 	Prefs& prefs = world().prefs();
-	prefs.SetInt(kCurrentLevelKey, prefs.GetInt(kCurrentLevelKey, 1) + 1);
+	// A stored number already at the top of int (a file edited by hand) stays there, not wrapping.
+	const int level = prefs.GetInt(kCurrentLevelKey, 1);
+	prefs.SetInt(kCurrentLevelKey, level < std::numeric_limits<int>::max() ? level + 1 : level);
 	isGameEnded = true;
 	isHeroMoving = false;
 }

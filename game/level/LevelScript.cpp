@@ -223,7 +223,7 @@ void LevelScript::LoadNextLevel(bool isNext)
 void LevelScript::SetWin()
 {
 	WriteText(currentLevelText, std::to_string(currentLevel));
-	WriteText(nextLevelText, std::to_string(currentLevel + 1));
+	WriteText(nextLevelText, std::to_string(static_cast<long long>(currentLevel) + 1)); // no overflow at INT_MAX
 	if (Slider* bar = SliderOf(levelBar))
 	{
 		bar->SetValue(0.0f);

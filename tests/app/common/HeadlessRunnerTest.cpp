@@ -169,6 +169,19 @@ TEST_F(HeadlessRunnerTest, UnwritableDataFolderIsReportedOnceAndTheRunGoesOnWith
 	EXPECT_FALSE(std::filesystem::exists(folder / "blocker" / "data"));
 }
 
+TEST_F(HeadlessRunnerTest, AStoredLevelAtTheTopOfIntIsPlayedAndWonWithoutWrapping)
+{
+	// A hand-edited preference file may hold any 32-bit number; the win must not wrap it to a
+	// negative one (which would send the player back to level 1).
+	const test::ToolRun r = Run({"--bot", "--seconds", "40", "--pref", "CurrentLevelQRT=2147483647"}, false);
+	ASSERT_EQ(r.status, kExitOk) << r.err;
+	const auto stored = Prefs::Parse(test::TempFolder::Read(folder / "data" / "prefs.txt"));
+	ASSERT_TRUE(stored.has_value());
+	EXPECT_EQ(stored->at("CurrentLevelQRT"), 2147483647);
+	const std::string analytics = test::TempFolder::Read(folder / "data" / "analytics.jsonl");
+	EXPECT_NE(analytics.find(R"("won":true)"), std::string::npos) << "the level was won within the run: " << analytics;
+}
+
 TEST_F(HeadlessRunnerTest, InvalidContentIsListedAndNothingRuns)
 {
 	folder.Write("content/main.json", R"({"root": {"name": "Main", "components": [{"type": "NoSuchComponent"}]}})");
