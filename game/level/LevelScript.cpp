@@ -12,6 +12,7 @@
 #include "game/hero/MainScript.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace lineup {
 
@@ -238,7 +239,8 @@ void LevelScript::BlockTimer(float bT)
 
 void LevelScript::CollectTheRuby()
 {
-	++rubiesCollected;
+	if (rubiesCollected < std::numeric_limits<int>::max()) // a hand-edited count at the top stays there
+		++rubiesCollected;
 	world().prefs().SetInt(kRubiesKey, rubiesCollected);
 	UpdateRubies();
 }

@@ -117,6 +117,14 @@ TEST_F(LevelFlowTest, StoredValuesPickTheLevelAndTheRubyText)
 	EXPECT_EQ(game.world->prefs().GetInt(LevelScript::kRubiesKey, 0), 8);
 }
 
+TEST_F(LevelFlowTest, ARubyCountAtTheTopOfIntStaysThere)
+{
+	Start(1, 2147483647); // a hand-edited file
+	flow->CollectTheRuby();
+	EXPECT_EQ(game.world->prefs().GetInt(LevelScript::kRubiesKey, 0), 2147483647);
+	EXPECT_EQ(TextOf("Canvas/Rubies"), "2147483647");
+}
+
 struct CycleCase
 {
 	int stored;
