@@ -2,9 +2,11 @@
 
 #include "engine/content/Template.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace lineup {
@@ -51,6 +53,17 @@ Fields FieldsOf(Component& component)
 	return f;
 }
 
+void ObjectRemap::Seal()
+{
+	std::sort(mPairs.begin(), mPairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+GameObject* ObjectRemap::Find(const GameObject* source) const
+{
+	auto it = std::lower_bound(mPairs.begin(), mPairs.end(), source, [](const auto& p, const GameObject* s) { return p.first < s; });
+	return it != mPairs.end() && it->first == source ? it->second : nullptr;
+}
+
 namespace {
 
 ObjectRef Remapped(const ObjectRef& ref, const ObjectRemap* remap)
@@ -68,50 +81,112 @@ T& As(const FieldInfo& f)
 	return *static_cast<T*>(f.ptr);
 }
 
+/// Where a component type keeps its tuning fields: their kinds and offsets from the component's
+/// address, the same for every instance of the type.
+struct FieldLayout
+{
+	struct Entry
+	{
+		FieldKind kind;
+		std::ptrdiff_t offset;
+	};
+	std::vector<Entry> tuning;
+	/// False when the type reflects something outside the instance (the offsets would not hold).
+	bool fixed = true;
+};
+
+std::ptrdiff_t OffsetOf(const FieldInfo& f, const Component& c)
+{
+	return static_cast<const char*>(f.ptr) - reinterpret_cast<const char*>(&c);
+}
+
+/// Learnt once per type from the first copy (two instances, so a field outside the instance shows as
+/// two different offsets). Clones copy fields often, and Reflect would build two lists per copy.
+const FieldLayout& LayoutOf(Component& from, Component& to)
+{
+	// Keyed by the type_info object itself: cheap to hash, and a type met under two type_info objects
+	// (across shared libraries) just learns its layout twice.
+	static std::unordered_map<const std::type_info*, FieldLayout> layouts;
+	auto [it, made] = layouts.try_emplace(&typeid(from));
+	FieldLayout& layout = it->second;
+	if (!made)
+		return layout;
+	const Fields a = FieldsOf(from);
+	const Fields b = FieldsOf(to);
+	layout.fixed = a.List().size() == b.List().size();
+	for (size_t i = 0; layout.fixed && i < a.List().size(); ++i)
+	{
+		const FieldInfo& s = a.List()[i];
+		const std::ptrdiff_t offset = OffsetOf(s, from);
+		if (offset != OffsetOf(b.List()[i], to) || s.kind != b.List()[i].kind)
+			layout.fixed = false;
+		else if (s.tuning)
+			layout.tuning.push_back({s.kind, offset});
+	}
+	return layout;
+}
+
+template <class T>
+T& At(void* p)
+{
+	return *static_cast<T*>(p);
+}
+
+void CopyField(FieldKind kind, void* d, const void* sp, const ObjectRemap* remap)
+{
+	void* s = const_cast<void*>(sp);
+	switch (kind)
+	{
+	case FieldKind::Bool: At<bool>(d) = At<bool>(s); break;
+	case FieldKind::Int: At<int>(d) = At<int>(s); break;
+	case FieldKind::Float: At<float>(d) = At<float>(s); break;
+	case FieldKind::String: At<std::string>(d) = At<std::string>(s); break;
+	case FieldKind::Vec2: At<Vec2>(d) = At<Vec2>(s); break;
+	case FieldKind::Vec3: At<Vec3>(d) = At<Vec3>(s); break;
+	case FieldKind::Color: At<Vec4>(d) = At<Vec4>(s); break;
+	case FieldKind::LayerMask: At<LayerMask>(d) = At<LayerMask>(s); break;
+	case FieldKind::Object: At<ObjectRef>(d) = Remapped(At<ObjectRef>(s), remap); break;
+	case FieldKind::ObjectList:
+	{
+		auto& out = At<std::vector<ObjectRef>>(d);
+		const auto& in = At<std::vector<ObjectRef>>(s);
+		out.clear();
+		out.reserve(in.size());
+		for (const auto& r : in)
+			out.push_back(Remapped(r, remap));
+		break;
+	}
+	case FieldKind::Template: At<TemplateRef>(d) = At<TemplateRef>(s); break;
+	case FieldKind::TemplateList: At<std::vector<TemplateRef>>(d) = At<std::vector<TemplateRef>>(s); break;
+	case FieldKind::Curve: At<Curve>(d) = At<Curve>(s); break;
+	case FieldKind::IntList: At<std::vector<int>>(d) = At<std::vector<int>>(s); break;
+	case FieldKind::FloatList: At<std::vector<float>>(d) = At<std::vector<float>>(s); break;
+	case FieldKind::Vec3List: At<std::vector<Vec3>>(d) = At<std::vector<Vec3>>(s); break;
+	case FieldKind::StringList: At<std::vector<std::string>>(d) = At<std::vector<std::string>>(s); break;
+	case FieldKind::ColorList: At<std::vector<Vec4>>(d) = At<std::vector<Vec4>>(s); break;
+	}
+}
+
 } // namespace
 
 void CopyTuningFields(Component& from, Component& to, const ObjectRemap* remap)
 {
-	Fields a = FieldsOf(from);
-	Fields b = FieldsOf(to);
+	assert(typeid(from) == typeid(to));
+	const FieldLayout& layout = LayoutOf(from, to);
+	if (layout.fixed)
+	{
+		char* d = reinterpret_cast<char*>(&to);
+		const char* s = reinterpret_cast<const char*>(&from);
+		for (const FieldLayout::Entry& e : layout.tuning)
+			CopyField(e.kind, d + e.offset, s + e.offset, remap);
+		return;
+	}
+	const Fields a = FieldsOf(from);
+	const Fields b = FieldsOf(to);
 	assert(a.List().size() == b.List().size());
 	for (size_t i = 0; i < a.List().size(); ++i)
-	{
-		const FieldInfo& s = a.List()[i];
-		const FieldInfo& d = b.List()[i];
-		if (!s.tuning)
-			continue;
-		switch (s.kind)
-		{
-		case FieldKind::Bool: As<bool>(d) = As<bool>(s); break;
-		case FieldKind::Int: As<int>(d) = As<int>(s); break;
-		case FieldKind::Float: As<float>(d) = As<float>(s); break;
-		case FieldKind::String: As<std::string>(d) = As<std::string>(s); break;
-		case FieldKind::Vec2: As<Vec2>(d) = As<Vec2>(s); break;
-		case FieldKind::Vec3: As<Vec3>(d) = As<Vec3>(s); break;
-		case FieldKind::Color: As<Vec4>(d) = As<Vec4>(s); break;
-		case FieldKind::LayerMask: As<LayerMask>(d) = As<LayerMask>(s); break;
-		case FieldKind::Object: As<ObjectRef>(d) = Remapped(As<ObjectRef>(s), remap); break;
-		case FieldKind::ObjectList:
-		{
-			auto& out = As<std::vector<ObjectRef>>(d);
-			const auto& in = As<std::vector<ObjectRef>>(s);
-			out.clear();
-			out.reserve(in.size());
-			for (const auto& r : in)
-				out.push_back(Remapped(r, remap));
-			break;
-		}
-		case FieldKind::Template: As<TemplateRef>(d) = As<TemplateRef>(s); break;
-		case FieldKind::TemplateList: As<std::vector<TemplateRef>>(d) = As<std::vector<TemplateRef>>(s); break;
-		case FieldKind::Curve: As<Curve>(d) = As<Curve>(s); break;
-		case FieldKind::IntList: As<std::vector<int>>(d) = As<std::vector<int>>(s); break;
-		case FieldKind::FloatList: As<std::vector<float>>(d) = As<std::vector<float>>(s); break;
-		case FieldKind::Vec3List: As<std::vector<Vec3>>(d) = As<std::vector<Vec3>>(s); break;
-		case FieldKind::StringList: As<std::vector<std::string>>(d) = As<std::vector<std::string>>(s); break;
-		case FieldKind::ColorList: As<std::vector<Vec4>>(d) = As<std::vector<Vec4>>(s); break;
-		}
-	}
+		if (a.List()[i].tuning)
+			CopyField(a.List()[i].kind, b.List()[i].ptr, a.List()[i].ptr, remap);
 }
 
 namespace {

@@ -105,12 +105,17 @@ Fields FieldsOf(Component& component);
 class ObjectRemap
 {
 public:
-	std::unordered_map<const GameObject*, GameObject*> map;
-	GameObject* Find(const GameObject* source) const
-	{
-		auto it = map.find(source);
-		return it == map.end() ? nullptr : it->second;
-	}
+	/// Records that `source` was copied as `copy`. Call Seal() after the last Add.
+	void Add(const GameObject* source, GameObject* copy) { mPairs.emplace_back(source, copy); }
+	/// Forgets every pair (keeping the storage).
+	void Clear() { mPairs.clear(); }
+	/// Sorts the pairs for lookups.
+	void Seal();
+	/// The copy of `source`, or null when it was not copied. Valid after Seal().
+	GameObject* Find(const GameObject* source) const;
+
+private:
+	std::vector<std::pair<const GameObject*, GameObject*>> mPairs;
 };
 void CopyTuningFields(Component& from, Component& to, const ObjectRemap* remap);
 

@@ -69,27 +69,15 @@ void Scene::Wake(Component& c)
 	}
 }
 
-void Scene::WakeTree(GameObject& root)
+void Scene::WakeObjects(const std::vector<GameObject*>& preorder)
 {
 	if (!IsLive())
 		return;
-	// Collect first: an Awake may create or destroy objects.
-	std::vector<Component*> order;
-	std::vector<GameObject*> stack{&root};
-	std::vector<GameObject*> preorder;
-	while (!stack.empty())
-	{
-		GameObject* o = stack.back();
-		stack.pop_back();
-		preorder.push_back(o);
-		const auto& children = o->mTransform.Children();
-		for (auto it = children.rbegin(); it != children.rend(); ++it)
-			stack.push_back(&(*it)->Owner());
-	}
-	std::vector<ObjectRef> objects;
-	for (GameObject* o : preorder)
-		objects.emplace_back(o);
-	std::vector<Ref<Component>> comps;
+	// Collect first: an Awake may create or destroy objects (and clone, using the next list).
+	if (mWakeLists.size() <= mWakeDepth)
+		mWakeLists.push_back(std::make_unique<std::vector<Ref<Component>>>());
+	std::vector<Ref<Component>>& comps = *mWakeLists[mWakeDepth++];
+	comps.clear();
 	for (GameObject* o : preorder)
 		if (o->mActiveInHierarchy)
 			for (auto& c : o->mComponents)
@@ -110,6 +98,7 @@ void Scene::WakeTree(GameObject& root)
 				c->mEnabledCalled = true;
 				c->OnEnable();
 			}
+	--mWakeDepth;
 }
 
 namespace {
@@ -125,15 +114,20 @@ void CopyObjectHeader(const GameObject& from, GameObject& to)
 
 GameObject& Scene::Clone(const GameObject& original, const Vec3& position, const Quat& rotation, GameObject* parent)
 {
-	ObjectRemap remap;
+	// Scratch lists kept from clone to clone; a clone made by a hook of this one (in OnCloned, Awake
+	// or OnEnable) takes the next set.
+	if (mCloneScratch.size() <= mCloneDepth)
+		mCloneScratch.push_back(std::make_unique<CloneScratch>());
+	CloneScratch& scratch = *mCloneScratch[mCloneDepth++];
+	ObjectRemap& remap = scratch.remap;
+	remap.Clear();
+	std::vector<const GameObject*>& sources = scratch.sources;
+	std::vector<GameObject*>& built = scratch.built;
+	auto& stack = scratch.stack;
+	sources.clear();
+	built.clear();
+	stack.assign(1, {&original, parent});
 	// Build the tree, pre-order, without hooks.
-	struct Pending
-	{
-		const GameObject* from;
-		GameObject* to;
-	};
-	std::vector<Pending> built;
-	std::vector<std::pair<const GameObject*, GameObject*>> stack{{&original, parent}};
 	GameObject* root = nullptr;
 	while (!stack.empty())
 	{
@@ -143,6 +137,8 @@ GameObject& Scene::Clone(const GameObject& original, const Vec3& position, const
 		CopyObjectHeader(*from, to);
 		to.mActiveSelf = from->mActiveSelf;
 		to.mActiveInHierarchy = to.mActiveSelf && (into == nullptr || into->mActiveInHierarchy);
+		to.mComponents.reserve(from->mComponents.size());
+		to.mTransform.ReserveChildren(from->transform().Children().size());
 		if (root == nullptr)
 		{
 			root = &to;
@@ -156,29 +152,33 @@ GameObject& Scene::Clone(const GameObject& original, const Vec3& position, const
 			to.mTransform.SetLocalRotation(from->transform().LocalRotation());
 			to.mTransform.SetLocalScale(from->transform().LocalScale());
 		}
-		remap.map[from] = &to;
-		built.push_back({from, &to});
+		remap.Add(from, &to);
+		sources.push_back(from);
+		built.push_back(&to);
 		const auto& children = from->transform().Children();
 		for (auto it = children.rbegin(); it != children.rend(); ++it)
 			stack.push_back({&(*it)->Owner(), &to});
 	}
 	root->UpdateActiveInHierarchy(parent == nullptr ? true : parent->mActiveInHierarchy);
+	remap.Seal();
 	// Components, fields remapped into the copy.
-	for (const Pending& p : built)
-		for (const auto& src : p.from->mComponents)
+	for (size_t i = 0; i < built.size(); ++i)
+		for (const auto& src : sources[i]->mComponents)
 		{
 			if (src->mDestroyed)
 				continue;
 			std::unique_ptr<Component> copy = ComponentRegistry::CreateLike(*src);
 			Component& c = *copy;
-			c.mObject = p.to;
+			c.mObject = built[i];
 			c.mEnabled = src->mEnabled;
-			p.to->mComponents.push_back(std::move(copy));
+			built[i]->mComponents.push_back(std::move(copy));
 			Register(c);
 			CopyTuningFields(*src, c, &remap);
 			c.OnCloned(*src);
 		}
-	WakeTree(*root);
+	// `built` is the new tree in pre-order, as the wake walks it.
+	WakeObjects(built);
+	--mCloneDepth;
 	return *root;
 }
 

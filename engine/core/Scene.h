@@ -1,5 +1,6 @@
 #pragma once
 // Object store of one world: creation, cloning, destruction, lookup by tag.
+#include "engine/content/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
@@ -74,8 +75,8 @@ private:
 
 	GameObject& NewObject(std::string name, GameObject* parent);
 	void Register(Component& component);
-	/// Awake + OnEnable for a freshly built tree, parents first.
-	void WakeTree(GameObject& root);
+	/// Awake + OnEnable for the components of a freshly built tree, given in pre-order (parents first).
+	void WakeObjects(const std::vector<GameObject*>& preorder);
 	void Wake(Component& component);
 	void MarkDestroyed(GameObject& object);
 	/// Frees the object's tree now. Its places in the creation-order lists read null until Compact;
@@ -111,7 +112,20 @@ private:
 	uint64_t mNextSerial = 1;
 	int mPassDepth = 0;
 	bool mCompact = false;
-	std::vector<Component*> mWakeScratch;
+	// Scratch of Clone and WakeObjects, one set per nesting depth (a hook may clone in turn), kept
+	// so creating objects does not allocate the lists again each time. Held by pointer: a deeper
+	// clone adding a set must not move the sets in use.
+	struct CloneScratch
+	{
+		ObjectRemap remap;
+		std::vector<const GameObject*> sources;
+		std::vector<GameObject*> built;
+		std::vector<std::pair<const GameObject*, GameObject*>> stack;
+	};
+	std::vector<std::unique_ptr<CloneScratch>> mCloneScratch;
+	size_t mCloneDepth = 0;
+	std::vector<std::unique_ptr<std::vector<Ref<Component>>>> mWakeLists;
+	size_t mWakeDepth = 0;
 };
 
 } // namespace lineup

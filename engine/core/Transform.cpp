@@ -89,6 +89,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 {
 	if (parent == mParent || parent == this || (parent != nullptr && parent->IsChildOf(*this)))
 		return;
+	if (!worldPositionStays)
+	{
+		Detach();
+		mParent = parent;
+		if (parent != nullptr)
+			parent->mChildren.push_back(this);
+		Touch();
+		return;
+	}
 	const Vec3 worldPos = Position();
 	const Quat worldRot = Rotation();
 	const Vec3 worldScale = LossyScale();
@@ -96,7 +105,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 	mParent = parent;
 	if (parent != nullptr)
 		parent->mChildren.push_back(this);
-	if (worldPositionStays)
 	{
 		SetPosition(worldPos);
 		SetRotation(worldRot);

@@ -55,6 +55,8 @@ public:
 	/// A null parent makes the object a root.
 	void SetParent(Transform* parent, bool worldPositionStays = true);
 	bool IsChildOf(const Transform& ancestor) const;
+	/// Makes room for `count` children (building a tree of known shape).
+	void ReserveChildren(size_t count) { mChildren.reserve(count); }
 
 	/// Increases whenever this transform's local pose or its place in the hierarchy changes. The physics
 	/// layer compares it (and its ancestors') to tell which colliders moved.
