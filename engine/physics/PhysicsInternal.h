@@ -56,6 +56,8 @@ struct ColliderProxy
 	uint64_t relativeVersion = 0; ///< compound children: versions between the collider and its body
 	bool moving = false;          ///< a standalone solid collider that has moved: kinematic from then on
 	bool placed = false;          ///< built into Bullet (standalone object or compound child)
+	bool pendingAdd = false;      ///< standalone object built but not yet in Bullet's world (Impl::pendingAdds)
+	size_t pendingIndex = 0;      ///< its place in Impl::pendingAdds while pendingAdd
 
 	std::unique_ptr<btCollisionShape> btShape;
 	// Standalone only.
@@ -120,6 +122,9 @@ struct PhysicsWorld::Impl
 
 	std::vector<std::unique_ptr<ColliderProxy>> colliders;
 	std::vector<std::unique_ptr<BodyProxy>> bodies;
+	/// Standalone objects added since Bullet was last used, in the order they came (null where one
+	/// was removed again); FlushPendingAdds puts them into the world.
+	std::vector<ColliderProxy*> pendingAdds;
 	uint64_t nextSerial = 1;
 
 	struct PairKey
@@ -161,6 +166,11 @@ struct PhysicsWorld::Impl
 	void TeleportBody(BodyProxy& b);
 	void WakeAround(const btCollisionObject& object);
 
+	/// Adds the pending standalone objects to Bullet's world. Call before anything reads or steps it.
+	/// A large batch goes in a scattered order: Bullet's tree grows each new box next to its nearest
+	/// neighbour, so boxes added in the order they lie (a cell map, row after row) would make it a
+	/// chain, and each later addition walk the whole chain.
+	void FlushPendingAdds();
 	void PreSync(bool applyMoves);
 	void WriteBack();
 	void FindTriggerPairs();

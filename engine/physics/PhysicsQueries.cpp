@@ -127,6 +127,7 @@ GameObject* BodyObjectOrOwn(Collider& c)
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask) const
 {
+	mImpl->FlushPendingAdds();
 	const float length = glm::length(direction);
 	if (!(length > 0.0f) || !(maxDistance > 0.0f))
 		return std::nullopt;
@@ -148,6 +149,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
 
 bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, LayerMask mask) const
 {
+	mImpl->FlushPendingAdds();
 	if (from == to)
 		return false;
 	ClosestRay cb(mask.bits);
@@ -157,6 +159,7 @@ bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, LayerMask mask) co
 
 std::optional<BoxCastHit> PhysicsWorld::BoxCast(const Vec3& center, const Vec3& halfExtents, const Vec3& direction, const Quat& rotation, float maxDistance, LayerMask mask) const
 {
+	mImpl->FlushPendingAdds();
 	const float length = glm::length(direction);
 	if (!(length > 0.0f) || !(maxDistance >= 0.0f))
 		return std::nullopt;

@@ -126,7 +126,7 @@ PhysicsWorld::Impl::~Impl()
 	}
 	for (auto& p : colliders)
 	{
-		if (p->object)
+		if (p->object && !p->pendingAdd)
 			dynamics.removeCollisionObject(p->object.get());
 		p->collider->mProxy = nullptr;
 		p->collider->mPhysics = nullptr;
@@ -206,6 +206,13 @@ void PhysicsWorld::Impl::Unplace(ColliderProxy& p)
 		p.owner->retired.push_back(std::move(p.btShape));
 		p.owner->shapeDirty = true;
 	}
+	else if (p.object && p.pendingAdd)
+	{
+		// Never in the world: nothing rests on it.
+		pendingAdds[p.pendingIndex] = nullptr;
+		p.pendingAdd = false;
+		p.object.reset();
+	}
 	else if (p.object)
 	{
 		WakeAround(*p.object);
@@ -246,7 +253,43 @@ void PhysicsWorld::Impl::AddStandalone(ColliderProxy& p)
 	p.object->setUserPointer(&p.entry);
 	p.object->setUserIndex2(p.layer);
 	ApplyStandaloneFlags(p);
-	dynamics.addCollisionObject(p.object.get(), GroupOf(p.layer), MaskOf(p.layer));
+	p.pendingAdd = true;
+	p.pendingIndex = pendingAdds.size();
+	pendingAdds.push_back(&p);
+}
+
+void PhysicsWorld::Impl::FlushPendingAdds()
+{
+	if (pendingAdds.empty())
+		return;
+	auto add = [this](ColliderProxy* p) {
+		if (p == nullptr)
+			return;
+		p->pendingAdd = false;
+		dynamics.addCollisionObject(p->object.get(), GroupOf(p->layer), MaskOf(p->layer));
+	};
+	// Small batches (a level's ground and props) keep their order.
+	constexpr size_t kScatterFrom = 256;
+	const size_t n = pendingAdds.size();
+	if (n < kScatterFrom)
+		for (ColliderProxy* p : pendingAdds)
+			add(p);
+	else
+	{
+		// Bit-reversed indices: every half of the batch first, then every quarter, and so on.
+		int bits = 0;
+		while ((size_t(1) << bits) < n)
+			++bits;
+		for (size_t i = 0; i < (size_t(1) << bits); ++i)
+		{
+			size_t j = 0;
+			for (int b = 0; b < bits; ++b)
+				j |= ((i >> b) & 1u) << (bits - 1 - b);
+			if (j < n)
+				add(pendingAdds[j]);
+		}
+	}
+	pendingAdds.clear();
 }
 
 void PhysicsWorld::Impl::PushStandalonePose(ColliderProxy& p, uint64_t worldVersion, bool updateAabb)
@@ -409,6 +452,7 @@ void PhysicsWorld::Impl::TeleportBody(BodyProxy& b)
 
 void PhysicsWorld::Impl::PreSync(bool applyMoves)
 {
+	FlushPendingAdds();
 	// Before a step every pushed pose belongs to an object that never sleeps (moved colliders,
 	// triggers and kinematic bodies are kept awake), and the step refreshes the boxes of all awake
 	// objects before it looks for pairs: refreshing them here too would be done twice.
@@ -457,6 +501,8 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 		}
 		PushStandalonePose(p, version, updateAabbs);
 	}
+	// Colliders placed again just now.
+	FlushPendingAdds();
 
 	FlushBodies();
 
