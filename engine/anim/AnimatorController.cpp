@@ -130,21 +130,21 @@ private:
 			const std::string field = "parameters." + it.key();
 			AnimatorParam p;
 			p.name = it.key();
-			const json& spec = it.value();
-			if (spec.is_object())
+			const json& desc = it.value();
+			if (desc.is_object())
 			{
-				for (auto k = spec.begin(); k != spec.end(); ++k)
+				for (auto k = desc.begin(); k != desc.end(); ++k)
 					if (k.key() != "type" && k.key() != "default")
 						mErrors.Add(field + "." + k.key(), "unknown key (expected type, default)");
-				if (!spec.contains("type") || !ReadKind(spec["type"], p.kind))
+				if (!desc.contains("type") || !ReadKind(desc["type"], p.kind))
 				{
 					mErrors.Add(field + ".type", "expected \"bool\", \"int\" or \"float\"");
 					continue;
 				}
-				if (spec.contains("default") && !ReadValue(spec["default"], p.kind, p.initial))
+				if (desc.contains("default") && !ReadValue(desc["default"], p.kind, p.initial))
 					mErrors.Add(field + ".default", std::string("expected a ") + AnimatorParamKindName(p.kind));
 			}
-			else if (!ReadKind(spec, p.kind))
+			else if (!ReadKind(desc, p.kind))
 			{
 				mErrors.Add(field, "expected \"bool\", \"int\", \"float\" or {\"type\", \"default\"}");
 				continue;

@@ -164,7 +164,7 @@ private:
 	struct Pending
 	{
 		Component* component;
-		const json* spec;
+		const json* desc;
 		std::string path;
 	};
 
@@ -328,22 +328,22 @@ private:
 		}
 	}
 
-	void ReadComponent(const json& spec, GameObject& o, const std::string& path, std::vector<Component*>& overridable, size_t index)
+	void ReadComponent(const json& desc, GameObject& o, const std::string& path, std::vector<Component*>& overridable, size_t index)
 	{
 		mErrors.objectPath = path;
 		mErrors.component.clear();
 		const std::string where = "components[" + std::to_string(index) + "]";
-		if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+		if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
 		{
 			mErrors.Add(where, "expected an object with a \"type\" string");
 			return;
 		}
-		const std::string type = spec["type"].get<std::string>();
+		const std::string type = desc["type"].get<std::string>();
 		// On a node made from a template, a component of a type the template already has edits it.
 		for (auto it = overridable.begin(); it != overridable.end(); ++it)
 			if ((*it)->TypeName() == type)
 			{
-				mPending.push_back({*it, &spec, path});
+				mPending.push_back({*it, &desc, path});
 				overridable.erase(it);
 				return;
 			}
@@ -354,7 +354,7 @@ private:
 			return;
 		}
 		Component& ref = o.Attach(std::move(c));
-		mPending.push_back({&ref, &spec, path});
+		mPending.push_back({&ref, &desc, path});
 	}
 
 	void ApplyFields()
@@ -369,7 +369,7 @@ private:
 			mErrors.objectPath = p.path;
 			mErrors.component = p.component->TypeName();
 			Fields fields = FieldsOf(*p.component);
-			for (auto it = p.spec->begin(); it != p.spec->end(); ++it)
+			for (auto it = p.desc->begin(); it != p.desc->end(); ++it)
 			{
 				if (it.key() == "type")
 					continue;

@@ -55,8 +55,8 @@ std::shared_ptr<const AudioClipLibrary> AudioClipLibrary::Parse(const nlohmann::
 	for (auto it = doc.begin(); it != doc.end(); ++it)
 	{
 		const std::string& name = it.key();
-		const nlohmann::json& spec = it.value();
-		if (!spec.is_object())
+		const nlohmann::json& desc = it.value();
+		if (!desc.is_object())
 		{
 			errors.Add(name, "expected {length, wave, frequency, frequencyEnd, gain}");
 			continue;
@@ -64,7 +64,7 @@ std::shared_ptr<const AudioClipLibrary> AudioClipLibrary::Parse(const nlohmann::
 		AudioClip clip;
 		clip.name = name;
 		bool hasEnd = false;
-		for (auto k = spec.begin(); k != spec.end(); ++k)
+		for (auto k = desc.begin(); k != desc.end(); ++k)
 		{
 			const std::string field = name + "." + k.key();
 			if (k.key() == "length")
@@ -92,7 +92,7 @@ std::shared_ptr<const AudioClipLibrary> AudioClipLibrary::Parse(const nlohmann::
 			else
 				errors.Add(field, "unknown key (expected length, wave, frequency, frequencyEnd, gain)");
 		}
-		if (!spec.contains("length"))
+		if (!desc.contains("length"))
 			errors.Add(name + ".length", "missing");
 		if (!hasEnd)
 			clip.frequencyEnd = clip.frequency;
