@@ -26,7 +26,13 @@ void GameObject::SetCodeType(Component& c, const ComponentType* type)
 World& GameObject::world() const { return mScene->world(); }
 const SlotTable* GameObject::Slots() const { return &mScene->Slots(); }
 
-void GameObject::SetTag(Tag tag) { mTag = tag; }
+void GameObject::SetTag(Tag tag)
+{
+	if (tag == mTag)
+		return;
+	mScene->Retag(*this, mTag, tag);
+	mTag = tag;
+}
 
 void GameObject::SetLayer(int layer)
 {

@@ -293,7 +293,44 @@ void Scene::Compact()
 		return;
 	CompactList(mObjects, mObjectSerials);
 	CompactList(mComponents, mComponentSerials);
+	for (TagList& list : mTagged)
+		if (list.holes)
+		{
+			CompactList(list.objects, list.serials);
+			list.holes = false;
+		}
 	mCompact = false;
+}
+
+void Scene::Retag(GameObject& object, Tag from, Tag to)
+{
+	if (!from.IsEmpty() && from.Id() < mTagged.size())
+	{
+		TagList& list = mTagged[from.Id()];
+		const std::ptrdiff_t place = PlaceOf(list.serials, object.mSerial);
+		if (place >= 0 && list.objects[static_cast<size_t>(place)] == &object)
+		{
+			list.objects[static_cast<size_t>(place)] = nullptr;
+			list.holes = true;
+			mCompact = true;
+		}
+	}
+	if (to.IsEmpty())
+		return;
+	if (mTagged.size() <= to.Id())
+		mTagged.resize(to.Id() + 1u);
+	TagList& list = mTagged[to.Id()];
+	// Usually the newest object (a tag set as the object is made): it goes at the end.
+	auto at = std::lower_bound(list.serials.begin(), list.serials.end(), object.mSerial);
+	const auto index = at - list.serials.begin();
+	if (at != list.serials.end() && *at == object.mSerial)
+	{
+		// Back to a tag it left before the list was compacted: its old place is still free.
+		list.objects[static_cast<size_t>(index)] = &object;
+		return;
+	}
+	list.serials.insert(at, object.mSerial);
+	list.objects.insert(list.objects.begin() + index, &object);
 }
 
 void Scene::Free(GameObject& object)
@@ -307,6 +344,7 @@ void Scene::Free(GameObject& object)
 		FreeComponent(*c);
 	object.mComponents.clear();
 	mSlots.Remove(object.mHandle);
+	Retag(object, object.mTag, Tag());
 	const std::ptrdiff_t place = PlaceOf(mObjectSerials, object.mSerial);
 	if (place >= 0 && mObjects[static_cast<size_t>(place)] == &object)
 		mObjects[static_cast<size_t>(place)] = nullptr;
@@ -359,8 +397,10 @@ void Scene::EndPass()
 
 GameObject* Scene::FindWithTag(const Tag& tag) const
 {
-	for (GameObject* o : mObjects)
-		if (o != nullptr && o->mTag == tag && o->mActiveInHierarchy)
+	if (tag.IsEmpty() || tag.Id() >= mTagged.size())
+		return tag.IsEmpty() ? FindUntagged() : nullptr;
+	for (GameObject* o : mTagged[tag.Id()].objects)
+		if (o != nullptr && o->mActiveInHierarchy)
 			return o;
 	return nullptr;
 }
@@ -368,10 +408,33 @@ GameObject* Scene::FindWithTag(const Tag& tag) const
 std::vector<GameObject*> Scene::FindAllWithTag(const Tag& tag) const
 {
 	std::vector<GameObject*> out;
-	for (GameObject* o : mObjects)
-		if (o != nullptr && o->mTag == tag && o->mActiveInHierarchy)
-			out.push_back(o);
+	FindAllWithTag(tag, out);
 	return out;
+}
+
+void Scene::FindAllWithTag(const Tag& tag, std::vector<GameObject*>& out) const
+{
+	out.clear();
+	if (tag.IsEmpty())
+	{
+		for (GameObject* o : mObjects)
+			if (o != nullptr && o->mTag.IsEmpty() && o->mActiveInHierarchy)
+				out.push_back(o);
+		return;
+	}
+	if (tag.Id() >= mTagged.size())
+		return;
+	for (GameObject* o : mTagged[tag.Id()].objects)
+		if (o != nullptr && o->mActiveInHierarchy)
+			out.push_back(o);
+}
+
+GameObject* Scene::FindUntagged() const
+{
+	for (GameObject* o : mObjects)
+		if (o != nullptr && o->mTag.IsEmpty() && o->mActiveInHierarchy)
+			return o;
+	return nullptr;
 }
 
 GameObject* Scene::FindRoot(std::string_view name) const

@@ -47,6 +47,9 @@ public:
 	GameObject* FindWithTag(const Tag& tag) const;
 	/// Every active object with the tag, in creation order.
 	std::vector<GameObject*> FindAllWithTag(const Tag& tag) const;
+	/// The same into `out` (cleared first), which keeps its storage: no allocation once it has been
+	/// as large.
+	void FindAllWithTag(const Tag& tag, std::vector<GameObject*>& out) const;
 	/// Every object, in creation order (destroyed ones until the end of their frame). During a pass
 	/// over the components the list may hold null entries where DestroyImmediate freed an object;
 	/// skip them.
@@ -79,6 +82,10 @@ private:
 	void WakeObjects(const std::vector<GameObject*>& preorder);
 	void Wake(Component& component);
 	void MarkDestroyed(GameObject& object);
+	/// The first active object without a tag (objects without one are not indexed).
+	GameObject* FindUntagged() const;
+	/// Moves the object from the list of tag `from` to that of `to` (GameObject::SetTag).
+	void Retag(GameObject& object, Tag from, Tag to);
 	/// Frees the object's tree now. Its places in the creation-order lists read null until Compact;
 	/// call PurgePendingStarts once the batch of frees is done.
 	void Free(GameObject& object);
@@ -101,6 +108,15 @@ private:
 	std::vector<uint64_t> mComponentSerials;
 	/// Components freed since the last PurgePendingStarts (their addresses only, never dereferenced).
 	std::vector<const Component*> mFreedComponents;
+	/// Per tag id: the objects carrying it in creation order (null where one left until Compact), so
+	/// lookups by tag read only their own objects.
+	struct TagList
+	{
+		std::vector<GameObject*> objects;
+		std::vector<uint64_t> serials;
+		bool holes = false;
+	};
+	std::vector<TagList> mTagged;
 	std::vector<GameObject*> mToFree;       ///< destroyed this frame
 	std::vector<Component*> mComponentsToFree;
 	struct Delayed

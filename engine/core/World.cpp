@@ -81,7 +81,10 @@ void World::RunPendingStarts()
 	// Starts may create objects whose Awake queues more Starts: run until none are left.
 	while (!mPendingStart.empty())
 	{
-		std::vector<Component*> batch;
+		// The two lists trade storage, so a frame that keeps inactive components waiting allocates
+		// nothing.
+		std::vector<Component*>& batch = mStartBatch;
+		batch.clear();
 		batch.swap(mPendingStart);
 		for (Component* c : batch)
 		{

@@ -89,6 +89,7 @@ private:
 	int64_t mStepCount = 0;
 	bool mLogToStderr = true;
 	std::vector<Component*> mPendingStart;
+	std::vector<Component*> mStartBatch; ///< RunPendingStarts' scratch
 	friend class Scene;
 };
 

@@ -105,5 +105,36 @@ TEST_F(SceneLifetime, AComponentFreedBeforeItsStartNeverStarts)
 	EXPECT_EQ(Names(), std::vector<std::string>{"Stays"});
 }
 
+TEST_F(SceneLifetime, TagLookupsFollowRetagsFreesAndActivityInCreationOrder)
+{
+	const Tag human("Human");
+	std::vector<GameObject*> made;
+	for (const char* n : {"A", "B", "C", "D"})
+		made.push_back(&Make(n));
+	made[3]->SetTag(human);
+	made[1]->SetTag(human);
+	made[0]->SetTag(human);
+	auto names = [&] {
+		std::vector<std::string> out;
+		for (GameObject* o : world.scene().FindAllWithTag(human))
+			out.push_back(o->Name());
+		return out;
+	};
+	// Creation order, whatever the order the tags were set in.
+	EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "D"}));
+	made[1]->SetTag(Tag("Other"));
+	made[2]->SetTag(human);
+	made[0]->SetActive(false);
+	EXPECT_EQ(names(), (std::vector<std::string>{"C", "D"}));
+	EXPECT_EQ(world.scene().FindWithTag(human), made[2]);
+	made[1]->SetTag(human); // back before any compaction
+	world.scene().Destroy(*made[2]);
+	world.Frame(1.0f / 60.0f);
+	EXPECT_EQ(names(), (std::vector<std::string>{"B", "D"}));
+	std::vector<GameObject*> reused;
+	world.scene().FindAllWithTag(human, reused);
+	EXPECT_EQ(reused, (std::vector<GameObject*>{made[1], made[3]}));
+}
+
 } // namespace
 } // namespace lineup
