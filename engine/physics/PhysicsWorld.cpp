@@ -425,6 +425,11 @@ void PhysicsWorld::Impl::Configure(BodyProxy& b, bool resetVelocity)
 	b.entry.layer = b.layer;
 	b.entry.dynamic = !b.kinematic;
 	rb.setUserIndex2(b.layer);
+	// A kinematic body without solid colliders has no shape: nothing can touch it, and its triggers
+	// are objects of their own. Out of the world it costs no box refresh or pair per step; a solid
+	// collider or a switch to dynamic configures it again and puts it in.
+	if (b.kinematic && b.children.empty())
+		return;
 	dynamics.addRigidBody(&rb, GroupOf(b.layer), MaskOf(b.layer));
 	rb.setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
 }
@@ -519,6 +524,17 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 			// from the two.
 			b->written = PoseOf(t);
 			b->rb->setWorldTransform(b->written);
+			if (updateAabbs && b->rb->isInWorld())
+				dynamics.updateSingleAabb(b->rb.get());
+		}
+		else if (PoseOf(t).getOrigin() == b->written.getOrigin())
+		{
+			// Only turned (a chaser facing its target each step): nothing moved out from under its
+			// pairs, so they and their contact points stay; a teleport would drop them every step.
+			b->written = PoseOf(t);
+			b->rb->setWorldTransform(b->written);
+			b->rb->setInterpolationWorldTransform(b->written);
+			b->rb->activate(true);
 			if (updateAabbs)
 				dynamics.updateSingleAabb(b->rb.get());
 		}
