@@ -12,11 +12,12 @@ struct TypeTag
 };
 } // namespace
 
-void ComponentRegistry::Add(const std::string& name, std::function<std::unique_ptr<Component>()> create)
+void ComponentRegistry::Add(const std::string& name, std::function<std::unique_ptr<Component>()> create, uint8_t hooks)
 {
 	auto t = std::make_unique<ComponentType>();
 	t->name = name;
 	t->create = std::move(create);
+	t->hooks = hooks;
 	mTypes[name] = std::move(t);
 }
 

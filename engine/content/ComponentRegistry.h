@@ -16,9 +16,10 @@ public:
 	template <class T>
 	void Register(const std::string& name)
 	{
-		Add(name, [] { return std::unique_ptr<Component>(new T()); });
+		Add(name, [] { return std::unique_ptr<Component>(new T()); }, HooksOf<T>());
 	}
-	void Add(const std::string& name, std::function<std::unique_ptr<Component>()> create);
+	/// `hooks`: the per-step and per-frame hooks the type overrides (HooksOf); all by default.
+	void Add(const std::string& name, std::function<std::unique_ptr<Component>()> create, uint8_t hooks = kAllHooks);
 	const ComponentType* Find(std::string_view name) const;
 	/// Creates a component of a registered type (its TypeName set), or null for an unknown name.
 	std::unique_ptr<Component> Create(std::string_view name) const;

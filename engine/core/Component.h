@@ -5,17 +5,34 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace lineup {
 
 class Component;
 
-/// A registered component type: its content name and a factory for default-constructed instances.
+/// The per-step and per-frame hooks a component type overrides (bits of ComponentType::hooks).
+enum ComponentHooks : uint8_t
+{
+	kHookFixedUpdate = 1,
+	kHookUpdate = 2,
+	kHookLateUpdate = 4,
+	kAllHooks = 7,
+};
+
+/// A registered component type: its content name, a factory for default-constructed instances, and
+/// which of the per-step and per-frame hooks it overrides (the world calls only those).
 struct ComponentType
 {
 	std::string name;
 	std::function<std::unique_ptr<Component>()> create;
+	uint8_t hooks = kAllHooks;
 };
+
+/// The hooks T overrides, found from the class itself: a hook T does not override is named as
+/// Component's own member.
+template <class T>
+constexpr uint8_t HooksOf();
 
 class Collider;
 class Fields;
@@ -105,5 +122,18 @@ private:
 	bool mEnabledCalled = false; ///< OnEnable ran and OnDisable has not
 	bool mDestroyed = false;
 };
+
+template <class T>
+constexpr uint8_t HooksOf()
+{
+	uint8_t hooks = 0;
+	if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+		hooks |= kHookFixedUpdate;
+	if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+		hooks |= kHookUpdate;
+	if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+		hooks |= kHookLateUpdate;
+	return hooks;
+}
 
 } // namespace lineup

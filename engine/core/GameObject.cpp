@@ -9,9 +9,9 @@ GameObject::GameObject(Scene& scene, std::string name) : mScene(&scene), mName(s
 
 GameObject::~GameObject() = default;
 
-ComponentType GameObject::MakeCodeType(const char* name, std::unique_ptr<Component> (*create)())
+ComponentType GameObject::MakeCodeType(const char* name, std::unique_ptr<Component> (*create)(), uint8_t hooks)
 {
-	return ComponentType{name, create};
+	return ComponentType{name, create, hooks};
 }
 
 void GameObject::SetCodeType(Component& c, const ComponentType* type)

@@ -126,10 +126,10 @@ private:
 	template <class T>
 	static const ComponentType* CodeType()
 	{
-		static const ComponentType type = MakeCodeType(typeid(T).name(), [] { return std::unique_ptr<Component>(new T()); });
+		static const ComponentType type = MakeCodeType(typeid(T).name(), [] { return std::unique_ptr<Component>(new T()); }, HooksOf<T>());
 		return &type;
 	}
-	static ComponentType MakeCodeType(const char* name, std::unique_ptr<Component> (*create)());
+	static ComponentType MakeCodeType(const char* name, std::unique_ptr<Component> (*create)(), uint8_t hooks);
 	static void SetCodeType(Component& c, const ComponentType* type);
 	void UpdateActiveInHierarchy(bool parentActive);
 

@@ -49,6 +49,7 @@ void Scene::Register(Component& c)
 	c.mSerial = mNextSerial++;
 	mComponents.push_back(&c);
 	mComponentSerials.push_back(c.mSerial);
+	mComponentHooks.push_back(c.mType != nullptr ? c.mType->hooks : static_cast<uint8_t>(kAllHooks));
 }
 
 void Scene::Wake(Component& c)
@@ -246,9 +247,10 @@ std::ptrdiff_t PlaceOf(const std::vector<uint64_t>& serials, uint64_t serial)
 	return it != serials.end() && *it == serial ? it - serials.begin() : -1;
 }
 
-/// Removes the null places of `list` and the serials beside them, keeping order.
+/// Removes the null places of `list` and the serials (and, if given, the hook bits) beside them,
+/// keeping order.
 template <class T>
-void CompactList(std::vector<T*>& list, std::vector<uint64_t>& serials)
+void CompactList(std::vector<T*>& list, std::vector<uint64_t>& serials, std::vector<uint8_t>* hooks = nullptr)
 {
 	size_t kept = 0;
 	for (size_t i = 0; i < list.size(); ++i)
@@ -256,10 +258,14 @@ void CompactList(std::vector<T*>& list, std::vector<uint64_t>& serials)
 		{
 			list[kept] = list[i];
 			serials[kept] = serials[i];
+			if (hooks != nullptr)
+				(*hooks)[kept] = (*hooks)[i];
 			++kept;
 		}
 	list.resize(kept);
 	serials.resize(kept);
+	if (hooks != nullptr)
+		hooks->resize(kept);
 }
 
 } // namespace
@@ -292,7 +298,7 @@ void Scene::Compact()
 	if (!mCompact)
 		return;
 	CompactList(mObjects, mObjectSerials);
-	CompactList(mComponents, mComponentSerials);
+	CompactList(mComponents, mComponentSerials, &mComponentHooks);
 	for (TagList& list : mTagged)
 		if (list.holes)
 		{

@@ -69,6 +69,9 @@ public:
 	const SlotTable& Slots() const { return mSlots; }
 	/// Components in creation order (null where one was freed this frame until compaction).
 	const std::vector<Component*>& ComponentsInOrder() const { return mComponents; }
+	/// Beside each place of ComponentsInOrder: the hooks its component's type overrides
+	/// (ComponentHooks bits), so a pass can pass over the others without reading them.
+	const std::vector<uint8_t>& ComponentHooksInOrder() const { return mComponentHooks; }
 	size_t ObjectCount() const { return mObjects.size(); }
 
 private:
@@ -106,6 +109,7 @@ private:
 	// creation order, so a binary search finds an entry's place without scanning the list.
 	std::vector<uint64_t> mObjectSerials;
 	std::vector<uint64_t> mComponentSerials;
+	std::vector<uint8_t> mComponentHooks;
 	/// Components freed since the last PurgePendingStarts (their addresses only, never dereferenced).
 	std::vector<const Component*> mFreedComponents;
 	/// Per tag id: the objects carrying it in creation order (null where one left until Compact), so

@@ -107,11 +107,14 @@ void World::RunPendingStarts()
 
 namespace {
 
-// Calls `hook` on every active component that existed when the pass began, in creation order.
+// Calls `hook` on every active component that existed when the pass began and whose type overrides
+// it (`bit`), in creation order. The others are passed over by their hook bits alone: a level holds
+// many components (renderers, colliders, widgets) that have nothing to do in a step.
 template <class F>
-void ForEachActive(Scene& scene, F&& hook)
+void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 {
 	const auto& list = scene.ComponentsInOrder();
+	const auto& hooks = scene.ComponentHooksInOrder();
 	const size_t count = list.size();
 	struct PassGuard
 	{
@@ -121,6 +124,8 @@ void ForEachActive(Scene& scene, F&& hook)
 	} guard(scene);
 	for (size_t i = 0; i < count && i < list.size(); ++i)
 	{
+		if ((hooks[i] & bit) == 0)
+			continue;
 		Component* c = list[i];
 		if (c != nullptr && c->IsActiveAndEnabled() && c->IsStarted())
 			hook(*c);
@@ -133,7 +138,7 @@ void World::FixedStep()
 {
 	mTime.mInFixedStep = true;
 	RunPendingStarts();
-	ForEachActive(*mScene, [](Component& c) { c.FixedUpdate(); });
+	ForEachActive(*mScene, kHookFixedUpdate, [](Component& c) { c.FixedUpdate(); });
 	mPhysics->Step(mTime.mFixedDeltaTime);
 	DeliverContacts();
 	mTime.mInFixedStep = false;
@@ -195,9 +200,9 @@ void World::Frame(float realDeltaSeconds)
 	mTime.mDeltaTime = scaled;
 	mTime.mGameTime += scaled;
 	RunPendingStarts();
-	ForEachActive(*mScene, [](Component& c) { c.Update(); });
+	ForEachActive(*mScene, kHookUpdate, [](Component& c) { c.Update(); });
 	mNav->Update(scaled);
-	ForEachActive(*mScene, [](Component& c) { c.LateUpdate(); });
+	ForEachActive(*mScene, kHookLateUpdate, [](Component& c) { c.LateUpdate(); });
 
 	mScene->EndFrame(scaled);
 	++mTime.mFrameCount;
