@@ -1,0 +1,251 @@
+// Costs of the game as it plays: one frame of game work for the shipped levels and for stress
+// levels, the level change, the cell map, and the allocations of a level in play. Run through
+// bench/run, which prints these figures against their goals; runs alone like any Google Benchmark
+// binary too.
+#include "bench/game/CountingAllocator.h"
+#include "bench/game/GoalTable.h"
+#include "bench/game/PlayWorld.h"
+#include "bench/game/StressLevels.h"
+#include "engine/content/Template.h"
+#include "game/building/MapCreationScript.h"
+#include "game/hero/MainScript.h"
+#include "game/level/LevelScript.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lineup {
+namespace {
+
+constexpr int kWarmFrames = 60;
+// --quick (for profilers): one repetition of fewer iterations.
+int gFrames = 300;
+int gRepetitions = 5;
+
+/// The fastest repetition: on a shared machine other work slows some repetitions down, never speeds
+/// one up, so the fastest is the best estimate of the code's own cost.
+double Fastest(const std::vector<double>& v)
+{
+	return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+int gLevelChanges = 40;
+
+/// Times `gFrames` frames of one physics step each (after `kWarmFrames` untimed ones) and counts
+/// their allocations.
+template <class BeforeFrame>
+void TimeFrames(benchmark::State& state, PlayWorld& play, BeforeFrame&& beforeFrame)
+{
+	const float dt = PlayWorld::StepFrame();
+	for (int i = 0; i < kWarmFrames; ++i)
+	{
+		beforeFrame();
+		play.Frame(dt);
+	}
+	const AllocationCount before = AllocationsSoFar();
+	for (auto _ : state)
+	{
+		beforeFrame();
+		play.Frame(dt);
+	}
+	const AllocationCount after = AllocationsSoFar();
+	state.counters["allocs"] = benchmark::Counter(static_cast<double>(after.calls - before.calls), benchmark::Counter::kAvgIterations);
+	state.counters["allocBytes"] = benchmark::Counter(static_cast<double>(after.bytes - before.bytes), benchmark::Counter::kAvgIterations);
+	// A stress level whose hero stopped (ran off, died) would measure something else.
+	MainScript* hero = play.hero();
+	if (hero == nullptr || !hero->isStarted || hero->isGameEnded)
+		state.SkipWithError("the hero left play during the timed frames");
+}
+
+void BM_FrameShipped(benchmark::State& state)
+{
+	PlayWorld play(static_cast<int>(state.range(0)));
+	TimeFrames(state, play, [] {});
+}
+
+void TimeRun(benchmark::State& state, StressRun run)
+{
+	if (!run.error.empty())
+	{
+		state.SkipWithError(run.error.c_str());
+		return;
+	}
+	RouteDriver& route = *run.route;
+	TimeFrames(state, *run.play, [&route] { route.BeforeFrame(); });
+}
+
+void BM_FrameSingleFile(benchmark::State& state)
+{
+	TimeRun(state, SingleFileRun(static_cast<int>(state.range(0))));
+}
+
+void BM_FrameCrowd(benchmark::State& state)
+{
+	TimeRun(state, CrowdRun(static_cast<int>(state.range(0))));
+}
+
+void BM_FrameZombies(benchmark::State& state)
+{
+	TimeRun(state, ZombieRun(static_cast<int>(state.range(0))));
+}
+
+void BM_FrameGrid(benchmark::State& state)
+{
+	TimeRun(state, GridRun(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+}
+
+/// The frame of a level change as the go-on action makes it: the level flow destroys the instance
+/// and creates the next one (templates, colliders, bodies, nav mesh), and the frame runs on to its
+/// end, where the old instance is freed. `level` 0 is the 50-box stress level.
+void BM_LevelChange(benchmark::State& state)
+{
+	PlayWorld play(1);
+	const int level = static_cast<int>(state.range(0));
+	const int number = level == 0 ? play.AddLevel(FiftyBoxLevel()) : level;
+	for (auto _ : state)
+	{
+		play.StoreLevel(number);
+		play.flow().LoadNextLevel(false);
+		play.Frame(1.0f / 60.0f);
+	}
+	if (play.levelRoot() == nullptr)
+		state.SkipWithError("the level flow created no level");
+}
+
+/// A world of the shipped settings and content without a scene, for the cell map.
+struct MapWorld
+{
+	MapWorld() : world(PlayWorld::Content().Project(), 3)
+	{
+		world.SetTemplates(&PlayWorld::Content().Library());
+		world.SetLogToStderr(false);
+	}
+	MapCreationScript& Create(int columns, int rows)
+	{
+		return *world.scene().Instantiate(CellMap(columns, rows), Vec3(0.0f), kIdentityQuat).GetComponent<MapCreationScript>();
+	}
+	void Clear()
+	{
+		world.scene().DestroyAllExceptPersistent();
+		world.Frame(0.0f);
+	}
+	World world;
+};
+
+void BM_CellMapCreate(benchmark::State& state)
+{
+	const int columns = static_cast<int>(state.range(0));
+	const int rows = static_cast<int>(state.range(1));
+	MapWorld maps;
+	size_t cubes = 0;
+	for (auto _ : state)
+	{
+		cubes = maps.Create(columns, rows).CubeObjects().size();
+		state.PauseTiming();
+		maps.Clear();
+		state.ResumeTiming();
+	}
+	state.counters["cells"] = static_cast<double>(columns) * rows;
+	state.counters["cubes"] = static_cast<double>(cubes);
+}
+
+void BM_CellMapPath(benchmark::State& state)
+{
+	const int columns = static_cast<int>(state.range(0));
+	const int rows = static_cast<int>(state.range(1));
+	MapWorld maps;
+	MapCreationScript& map = maps.Create(columns, rows);
+	size_t length = 0;
+	for (auto _ : state)
+	{
+		const std::optional<std::vector<int>> way = map.FindThePath((columns / 2) * MapCreationScript::v, rows - 1, 2);
+		if (!way)
+		{
+			state.SkipWithError("no way across the field");
+			break;
+		}
+		length = way->size();
+	}
+	state.counters["cells"] = static_cast<double>(length);
+}
+
+void RegisterAll()
+{
+	auto frame = [](const char* name, void (*fn)(benchmark::State&)) {
+		return benchmark::RegisterBenchmark(name, fn)
+			->Iterations(gFrames)
+			->Repetitions(gRepetitions)
+			->ComputeStatistics("min", Fastest)
+			->Unit(benchmark::kMicrosecond);
+	};
+	frame("Frame/shipped", BM_FrameShipped)->ArgName("level")->DenseRange(1, PlayWorld::ShippedLevelCount());
+	frame("Frame/singleFile", BM_FrameSingleFile)->ArgName("figures")->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800);
+	frame("Frame/crowd", BM_FrameCrowd)->ArgName("agents")->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800);
+	frame("Frame/zombies", BM_FrameZombies)->ArgName("zombies")->Arg(100);
+	frame("Frame/grid", BM_FrameGrid)->ArgNames({"columns", "rows"})->Args({20, 100});
+	benchmark::RegisterBenchmark("LevelChange", BM_LevelChange)
+		->ArgName("level")
+		->DenseRange(0, PlayWorld::ShippedLevelCount())
+		->Iterations(gLevelChanges)
+		->Repetitions(gRepetitions)
+		->ComputeStatistics("min", Fastest)
+		->Unit(benchmark::kMicrosecond);
+	benchmark::RegisterBenchmark("CellMap/create", BM_CellMapCreate)
+		->ArgNames({"columns", "rows"})
+		->Args({20, 100})
+		->Args({100, 1000})
+		->Repetitions(gRepetitions)
+		->ComputeStatistics("min", Fastest)
+		->Unit(benchmark::kMillisecond);
+	benchmark::RegisterBenchmark("CellMap/findThePath", BM_CellMapPath)
+		->ArgNames({"columns", "rows"})
+		->Args({100, 1000})
+		->Repetitions(gRepetitions)
+		->ComputeStatistics("min", Fastest)
+		->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+} // namespace lineup
+
+int main(int argc, char** argv)
+{
+	using namespace lineup;
+	// Options of our own come out before Google Benchmark reads the rest.
+	GoalTableOptions options;
+	int kept = 1;
+	for (int i = 1; i < argc; ++i)
+	{
+		if (std::strncmp(argv[i], "--goals", 7) == 0 && argv[i][7] == '\0')
+			options.print = true;
+		else if (std::strcmp(argv[i], "--quick") == 0)
+		{
+			gFrames = 60;
+			gRepetitions = 1;
+			gLevelChanges = 10;
+		}
+		else if (std::strncmp(argv[i], "--content=", 10) == 0)
+			PlayWorld::SetContentDir(argv[i] + 10);
+		else if (std::strncmp(argv[i], "--render-results=", 17) == 0)
+			options.renderResults = argv[i] + 17;
+		else
+			argv[kept++] = argv[i];
+	}
+	argc = kept;
+	options.repetitions = gRepetitions;
+	benchmark::Initialize(&argc, argv);
+	if (benchmark::ReportUnrecognizedArguments(argc, argv))
+		return 2;
+	RegisterAll();
+	GoalTable table(options);
+	benchmark::RunSpecifiedBenchmarks(&table);
+	benchmark::Shutdown();
+	return table.Finish();
+}
