@@ -50,6 +50,24 @@ public:
 	/// The same into `out` (cleared first), which keeps its storage: no allocation once it has been
 	/// as large.
 	void FindAllWithTag(const Tag& tag, std::vector<GameObject*>& out) const;
+	/// Calls `fn(GameObject&)` for every active object with the tag, in creation order, without
+	/// building a list (per-step lookups allocate nothing). Objects `fn` makes are visited too when
+	/// they carry the tag; ones it frees at once are skipped.
+	template <class F>
+	void ForEachWithTag(const Tag& tag, F&& fn) const
+	{
+		const std::vector<GameObject*>* list = &mObjects;
+		if (!tag.IsEmpty())
+		{
+			if (tag.Id() >= mTagged.size())
+				return;
+			list = &mTagged[tag.Id()].objects;
+		}
+		// By index: `fn` may make objects, which can move the list.
+		for (size_t i = 0; i < list->size(); ++i)
+			if (GameObject* o = (*list)[i]; o != nullptr && o->ActiveInHierarchy() && (!tag.IsEmpty() || o->GetTag().IsEmpty()))
+				fn(*o);
+	}
 	/// Every object, in creation order (destroyed ones until the end of their frame). During a pass
 	/// over the components the list may hold null entries where DestroyImmediate freed an object;
 	/// skip them.

@@ -155,17 +155,16 @@ void ProximityScript::FixedUpdate()
 	const Vec3 own = transform().Position();
 	const GameObject* nearest = nullptr;
 	float best = reach;
-	for (const GameObject* o : scene().FindAllWithTag(mTag))
-	{
-		if (o->IsDestroyed())
-			continue;
-		const float d = HorizontalDistance(own, o->transform().Position());
+	scene().ForEachWithTag(mTag, [&](const GameObject& o) {
+		if (o.IsDestroyed())
+			return;
+		const float d = HorizontalDistance(own, o.transform().Position());
 		if (d <= best)
 		{
 			best = d;
-			nearest = o;
+			nearest = &o;
 		}
-	}
+	});
 	if (nearest == nullptr)
 		return;
 	Fire(nearest->transform().Position());

@@ -221,9 +221,9 @@ void MainScript::PlayParticles(const ObjectRef& effect, bool on)
 GameObject* MainScript::CameraMarkerOf(const GameObject& parent)
 {
 	GameObject* marker = nullptr;
-	for (GameObject* child : parent.Children())
-		if (child->CompareTag(tags::Camera()))
-			marker = child;
+	for (const Transform* child : parent.transform().Children())
+		if (child->Owner().CompareTag(tags::Camera()))
+			marker = &child->Owner();
 	return marker;
 }
 

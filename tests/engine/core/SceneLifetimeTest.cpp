@@ -118,6 +118,10 @@ TEST_F(SceneLifetime, TagLookupsFollowRetagsFreesAndActivityInCreationOrder)
 		std::vector<std::string> out;
 		for (GameObject* o : world.scene().FindAllWithTag(human))
 			out.push_back(o->Name());
+		// The visit without a list sees the same objects in the same order.
+		std::vector<std::string> visited;
+		world.scene().ForEachWithTag(human, [&](GameObject& o) { visited.push_back(o.Name()); });
+		EXPECT_EQ(visited, out);
 		return out;
 	};
 	// Creation order, whatever the order the tags were set in.
@@ -134,6 +138,18 @@ TEST_F(SceneLifetime, TagLookupsFollowRetagsFreesAndActivityInCreationOrder)
 	std::vector<GameObject*> reused;
 	world.scene().FindAllWithTag(human, reused);
 	EXPECT_EQ(reused, (std::vector<GameObject*>{made[1], made[3]}));
+
+	// Objects made during a visit (the list may move) are visited after the rest.
+	std::vector<std::string> visited;
+	world.scene().ForEachWithTag(human, [&](GameObject& o) {
+		visited.push_back(o.Name());
+		if (visited.size() == 1)
+			for (int i = 0; i < 64; ++i)
+				Make("New").SetTag(human);
+	});
+	ASSERT_EQ(visited.size(), 66u);
+	EXPECT_EQ(visited[1], "D");
+	EXPECT_EQ(visited[65], "New");
 }
 
 } // namespace
