@@ -3,7 +3,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
+#include <atomic>
+
 namespace lineup {
+
+uint32_t NextComponentTypeSerial()
+{
+	static std::atomic<uint32_t> next{0};
+	return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Transform& Component::transform() const { return mObject->transform(); }
 Scene& Component::scene() const { return mObject->scene(); }

@@ -22,11 +22,17 @@ enum ComponentHooks : uint8_t
 
 /// A registered component type: its content name, a factory for default-constructed instances, and
 /// which of the per-step and per-frame hooks it overrides (the world calls only those).
+/// The next ComponentType serial: 0, 1, 2, ... in the order types are made.
+uint32_t NextComponentTypeSerial();
+
 struct ComponentType
 {
 	std::string name;
 	std::function<std::unique_ptr<Component>()> create;
 	uint8_t hooks = kAllHooks;
+	/// Dense and unique per type made, so a class can keep a table of which types are of it
+	/// (GetComponent<T> asks the language once per type, not once per call).
+	uint32_t serial = NextComponentTypeSerial();
 };
 
 /// The hooks T overrides, found from the class itself: a hook T does not override is named as

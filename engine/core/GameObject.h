@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -71,7 +72,7 @@ public:
 	{
 		for (const auto& c : mComponents)
 			if (!c->mDestroyed)
-				if (T* t = dynamic_cast<T*>(c.get()))
+				if (T* t = As<T>(c.get()))
 					return t;
 		return nullptr;
 	}
@@ -80,8 +81,30 @@ public:
 	{
 		for (const auto& c : mComponents)
 			if (!c->mDestroyed)
-				if (T* t = dynamic_cast<T*>(c.get()))
+				if (T* t = As<T>(c.get()))
 					out.push_back(t);
+	}
+	/// `c` as a T, or null. A component with a type answers from T's table of types, filled by one
+	/// dynamic_cast per type: lookups sit on every step's hot paths, and a failing dynamic_cast
+	/// compares type names.
+	template <class T>
+	static T* As(Component* c)
+	{
+		using Plain = std::remove_cv_t<T>;
+		if constexpr (std::is_base_of_v<Component, Plain> && !std::is_same_v<Component, Plain>)
+		{
+			if (const ComponentType* type = c->mType)
+			{
+				static std::vector<int8_t> isT; // per type serial: 0 not asked yet, 1 a T, -1 not
+				if (type->serial >= isT.size())
+					isT.resize(type->serial + 1, 0);
+				int8_t& known = isT[type->serial];
+				if (known == 0)
+					known = dynamic_cast<T*>(c) != nullptr ? 1 : -1;
+				return known > 0 ? static_cast<T*>(c) : nullptr;
+			}
+		}
+		return dynamic_cast<T*>(c);
 	}
 	/// This object first, then its descendants depth first. Inactive descendants are skipped unless
 	/// includeInactive.
