@@ -84,16 +84,18 @@ json Player(const Vec2& p, float heading, bool crowdMode)
 	return player;
 }
 
-/// Lanes along z from -30 to 30, 4 apart, from x = -36 to 36.
+/// Lanes along z from -70 to 70, 16 apart, from x = -72 to 72: far enough apart that a figure or a
+/// person has the same neighbours in every lane (the crowd's neighbour query reaches 3.6 units, its
+/// grid cells 3), so the line's density, and the work per figure, stays the same at any length.
 std::vector<Vec2> Serpentine()
 {
 	std::vector<Vec2> corners;
-	for (int k = 0; k <= 18; ++k)
+	for (int k = 0; k <= 9; ++k)
 	{
-		const float x = -36.0f + 4.0f * static_cast<float>(k);
+		const float x = -72.0f + 16.0f * static_cast<float>(k);
 		const bool up = k % 2 == 0;
-		corners.emplace_back(x, up ? -30.0f : 30.0f);
-		corners.emplace_back(x, up ? 30.0f : -30.0f);
+		corners.emplace_back(x, up ? -70.0f : 70.0f);
+		corners.emplace_back(x, up ? 70.0f : -70.0f);
 	}
 	return corners;
 }
@@ -137,15 +139,20 @@ StressRun SingleFileRun(int figures)
 	// The hero starts this far along the route, with its trail behind it.
 	const float start = static_cast<float>(figures) + 12.0f;
 	const std::string name = "bench/single_file_" + std::to_string(figures);
-	json children = json::array({Slab({0, -0.5f, 0}, {80, 1, 80})});
+	json children = json::array({Slab({0, -0.5f, 0}, {160, 1, 160})});
 	Vec2 p;
 	float heading;
 	route.PointAt(start, p, heading);
 	children.push_back(Player(p, heading, false));
+	// The people stand two units beside the route, out of the figures' reach: on it, the share of
+	// figures passing someone would grow with the line's length (the first figures run ahead of
+	// everyone), and the cost per figure with it.
 	for (int i = 0; i < figures; ++i)
 	{
 		route.PointAt(start - static_cast<float>(i + 1), p, heading);
-		children.push_back(At("templates/crowd_group", p, heading, Named("P", i)));
+		const float h = heading * kDegToRad;
+		const Vec2 aside = p + 2.0f * Vec2(std::cos(h), -std::sin(h));
+		children.push_back(At("templates/crowd_group", aside, heading, Named("P", i)));
 	}
 	StressRun run = Begin(LoadLevel(name, {{"name", "SingleFile"}, {"children", children}}), corners, false);
 	MainScript& hero = *run.play->hero();
@@ -164,10 +171,13 @@ StressRun SingleFileRun(int figures)
 			run.error = "a person carries no follower group";
 			return run;
 		}
+		// As the hero's contact makes it: the group joins the level instance, its ring goes out.
 		human->isActive = false;
-		group->SetParent(nullptr, true);
+		group->SetParent(&level, true);
 		snakes.push_back(ObjectRef(group));
 		crowd->isFollowing = true;
+		if (GameObject* ring = crowd->crowdObject.Get())
+			ring->SetActive(false);
 		human->humanObjectIsExists = false;
 		person->SetLayer(recruited);
 	}
@@ -224,6 +234,8 @@ StressRun CrowdRun(int followers)
 		agent->SetDestination(target);
 		list.push_back(ObjectRef(person));
 		person->SetLayer(recruited);
+		if (GameObject* ring = human->crowdObject.Get())
+			ring->SetActive(false);
 	}
 	return run;
 }

@@ -22,8 +22,9 @@ struct StressRun
 };
 
 /// Single file with `figures` follower groups: the people who carried them stand where they were
-/// recruited, one unit apart along the trail, and the groups follow the hero, which runs a
-/// serpentine over an 80 × 80 slab with a trail long enough for every figure behind it.
+/// recruited, one unit apart two units beside the trail, and the groups follow the hero, which runs a
+/// serpentine of lanes 16 apart over a 160 × 160 slab, with a trail long enough for every figure
+/// behind it.
 StressRun SingleFileRun(int figures);
 /// Crowd mode with `followers` recruited people navigating after the hero, which runs a square loop
 /// over an 80 × 80 slab.

@@ -11,13 +11,15 @@ namespace lineup {
 
 class Component;
 
-/// The per-step and per-frame hooks a component type overrides (bits of ComponentType::hooks).
+/// The per-step, per-frame and contact hooks a component type overrides (bits of
+/// ComponentType::hooks), so the world's passes skip the types with nothing to do.
 enum ComponentHooks : uint8_t
 {
 	kHookFixedUpdate = 1,
 	kHookUpdate = 2,
 	kHookLateUpdate = 4,
-	kAllHooks = 7,
+	kHookTriggers = 8, ///< OnTriggerEnter or OnTriggerStay
+	kAllHooks = 15,
 };
 
 /// A registered component type: its content name, a factory for default-constructed instances, and
@@ -106,6 +108,8 @@ public:
 	bool IsDestroyed() const { return mDestroyed; }
 	/// Start has run.
 	bool IsStarted() const { return mStarted; }
+	/// The hooks its type overrides (ComponentHooks bits); all of them for a type-less component.
+	uint8_t Hooks() const { return mType != nullptr ? mType->hooks : static_cast<uint8_t>(kAllHooks); }
 
 	// Ref support.
 	const SlotTable* Slots() const;
@@ -139,6 +143,9 @@ constexpr uint8_t HooksOf()
 		hooks |= kHookUpdate;
 	if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
 		hooks |= kHookLateUpdate;
+	if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>
+		|| !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>)
+		hooks |= kHookTriggers;
 	return hooks;
 }
 

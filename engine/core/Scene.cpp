@@ -49,7 +49,7 @@ void Scene::Register(Component& c)
 	c.mSerial = mNextSerial++;
 	mComponents.push_back(&c);
 	mComponentSerials.push_back(c.mSerial);
-	mComponentHooks.push_back(c.mType != nullptr ? c.mType->hooks : static_cast<uint8_t>(kAllHooks));
+	mComponentHooks.push_back(c.Hooks());
 }
 
 void Scene::Wake(Component& c)

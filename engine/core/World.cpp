@@ -158,6 +158,9 @@ void World::DeliverContacts()
 			for (size_t i = 0; i < target->Components().size(); ++i)
 			{
 				Component* c = target->Components()[i].get();
+				// Renderers, colliders and most scripts have no contact hooks: passed over by type.
+				if ((c->Hooks() & kHookTriggers) == 0)
+					continue;
 				if (!c->IsActiveAndEnabled() || !self.IsActiveAndEnabled() || !other.IsActiveAndEnabled())
 					continue;
 				if (began)

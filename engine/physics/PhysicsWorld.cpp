@@ -87,12 +87,17 @@ uint64_t RelativeVersion(const Transform& t, const Transform* stop)
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
 {
+	// The layer matrix first, from the group and mask every proxy carries (its layer's bit and the
+	// layers it meets): most candidates in a packed crowd are refused here without reading their
+	// objects, which is where the time of this test went.
+	if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 || (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) == 0)
+		return false;
 	const auto* o0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
 	const auto* o1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
 	const auto* a = static_cast<const PhysicsEntry*>(o0->getUserPointer());
 	const auto* b = static_cast<const PhysicsEntry*>(o1->getUserPointer());
 	if (a == nullptr || b == nullptr)
-		return (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) != 0 && (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
+		return true;
 	if (a->attached != nullptr && a->attached == b->attached)
 		return false;
 	if (!project->LayersMeet(a->layer, b->layer))

@@ -24,12 +24,17 @@ struct Inert : Component
 {
 	void Awake() override {}
 };
+struct Toucher : Component
+{
+	void OnTriggerStay(Collider&) override {}
+};
 
 TEST(ComponentHooks, ReadFromTheClassIncludingItsBases)
 {
 	static_assert(HooksOf<Inert>() == 0);
 	static_assert(HooksOf<Stepper>() == kHookFixedUpdate);
 	static_assert(HooksOf<FramedStepper>() == (kHookFixedUpdate | kHookUpdate));
+	static_assert(HooksOf<Toucher>() == kHookTriggers);
 
 	World w(ProjectSettings::Defaults());
 	GameObject& o = w.scene().CreateObject("o");
