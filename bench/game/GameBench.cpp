@@ -50,12 +50,15 @@ void TimeFrames(benchmark::State& state, PlayWorld& play, BeforeFrame&& beforeFr
 		play.Frame(dt);
 	}
 	const AllocationCount before = AllocationsSoFar();
+	const uint64_t madeBefore = play.world().scene().ObjectsMade();
 	for (auto _ : state)
 	{
 		beforeFrame();
 		play.Frame(dt);
 	}
 	const AllocationCount after = AllocationsSoFar();
+	// Levels whose rules make objects in play (spawners, creatures that multiply) allocate for them.
+	state.counters["objectsMade"] = benchmark::Counter(static_cast<double>(play.world().scene().ObjectsMade() - madeBefore), benchmark::Counter::kAvgIterations);
 	state.counters["allocs"] = benchmark::Counter(static_cast<double>(after.calls - before.calls), benchmark::Counter::kAvgIterations);
 	state.counters["allocBytes"] = benchmark::Counter(static_cast<double>(after.bytes - before.bytes), benchmark::Counter::kAvgIterations);
 	// A stress level whose hero stopped (ran off, died) would measure something else.

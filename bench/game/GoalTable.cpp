@@ -301,6 +301,8 @@ std::vector<GoalTable::Row> GoalTable::BuildRows() const
 		Row r{label, Format("%.2f", it->second), "", "0", it->second == 0.0, ""};
 		if (auto bytes = figure->counters.find("allocBytes"); bytes != figure->counters.end() && bytes->second > 0.0)
 			r.note = Format("%.0f bytes per frame", bytes->second);
+		if (auto made = figure->counters.find("objectsMade"); made != figure->counters.end() && made->second > 0.0)
+			r.note += Format(", %.3f objects made per frame by the level's rules", made->second);
 		rows.push_back(r);
 	}
 

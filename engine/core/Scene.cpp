@@ -28,6 +28,7 @@ GameObject& Scene::NewObject(std::string name, GameObject* parent)
 	GameObject* o = new GameObject(*this, std::move(name));
 	o->mHandle = mSlots.Add(o);
 	o->mSerial = mNextSerial++;
+	++mObjectsMade;
 	mObjects.push_back(o);
 	mObjectSerials.push_back(o->mSerial);
 	if (parent != nullptr)

@@ -72,6 +72,8 @@ public:
 	/// over the components the list may hold null entries where DestroyImmediate freed an object;
 	/// skip them.
 	const std::vector<GameObject*>& Objects() const { return mObjects; }
+	/// Objects made since the scene began (a counter for diagnostics and benchmarks).
+	uint64_t ObjectsMade() const { return mObjectsMade; }
 	/// A root object by name, or null.
 	GameObject* FindRoot(std::string_view name) const;
 
@@ -148,6 +150,7 @@ private:
 	};
 	std::vector<Delayed> mDelayed;
 	uint64_t mNextSerial = 1;
+	uint64_t mObjectsMade = 0;
 	int mPassDepth = 0;
 	bool mCompact = false;
 	// Scratch of Clone and WakeObjects, one set per nesting depth (a hook may clone in turn), kept

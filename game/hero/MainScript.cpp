@@ -169,6 +169,11 @@ void MainScript::Awake()
 		}
 	}
 
+	// Room for a long level's trail (a minute and more of running at one entry a step), so a run
+	// does not reallocate it as it grows.
+	constexpr size_t kTrailRoom = 4096;
+	savedPositionsList.reserve(kTrailRoom);
+	savedAnglesList.reserve(kTrailRoom);
 	const Vec3 position = self.transform().Position();
 	savedPositionsList.push_back(position);
 	savedAnglesList.push_back(self.transform().LocalEulerAngles());
