@@ -1,4 +1,5 @@
 // Costs of navigation at level scale: one crowd update of many agents, one nav mesh build.
+#include "bench/FiftyBoxRoute.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavWorld.h"
@@ -92,36 +93,9 @@ void BM_BuildLevel(benchmark::State& state)
 	World world(project);
 	world.SetLogToStderr(false);
 	GameObject& level = world.scene().CreateObject("Level");
-	Random& random = world.random();
-	float z = 0.0f;
-	float top = 0.0f;
-	std::vector<Vec3> flatTops;
-	for (int i = 0; i < 40; ++i)
-	{
-		const float length = random.Range(6.0f, 14.0f);
-		const float width = random.Range(6.0f, 12.0f);
-		if (i % 8 == 7)
-		{
-			// A ramp of 12 degrees up to the next slab.
-			const float pitch = 12.0f;
-			const float rise = length * std::sin(pitch * kDegToRad);
-			AddGround(world, &level, {0, top + rise * 0.5f - 0.5f, z + length * 0.5f}, {width, 1, length}, {-pitch, 0, 0});
-			top += rise;
-		}
-		else
-		{
-			top += random.Range(-0.3f, 0.3f);
-			const float x = random.Range(-2.0f, 2.0f);
-			AddGround(world, &level, {x, top - 0.5f, z + length * 0.5f}, {width, 1, length});
-			flatTops.push_back({x, top, z + length * 0.5f});
-		}
-		z += length + (i % 5 == 4 ? 2.0f : 0.0f);
-	}
-	for (int i = 0; i < 10; ++i)
-	{
-		const Vec3 at = flatTops[(i * 7) % flatTops.size()];
-		AddGround(world, &level, {at.x + random.Range(-1.5f, 1.5f), at.y + 0.75f, at.z}, {2, 1.5f, 2});
-	}
+	const FiftyBoxRoute route = MakeFiftyBoxRoute(world.random());
+	for (const RouteBox& box : route.boxes)
+		AddGround(world, &level, box.center, box.size, {box.pitch, 0, 0});
 
 	for (auto _ : state)
 	{
@@ -134,7 +108,7 @@ void BM_BuildLevel(benchmark::State& state)
 		}
 	}
 	state.counters["polygons"] = world.nav().PolygonCount();
-	state.counters["length"] = z;
+	state.counters["length"] = route.length;
 }
 BENCHMARK(BM_BuildLevel)->Unit(benchmark::kMillisecond);
 

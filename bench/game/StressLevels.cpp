@@ -1,5 +1,6 @@
 #include "bench/game/StressLevels.h"
 
+#include "bench/FiftyBoxRoute.h"
 #include "bench/game/PlayWorld.h"
 #include "engine/content/Fields.h"
 #include "engine/content/Template.h"
@@ -295,35 +296,11 @@ StressRun GridRun(int columns, int rows)
 const Template& FiftyBoxLevel()
 {
 	Random random(7);
+	const FiftyBoxRoute route = MakeFiftyBoxRoute(random);
+	const std::vector<Vec3>& flatTops = route.flatTops;
 	json children = json::array();
-	float z = 0.0f;
-	float top = 0.0f;
-	std::vector<Vec3> flatTops;
-	for (int i = 0; i < 40; ++i)
-	{
-		const float length = random.Range(6.0f, 14.0f);
-		const float width = random.Range(6.0f, 12.0f);
-		if (i % 8 == 7)
-		{
-			const float pitch = 12.0f;
-			const float rise = length * std::sin(pitch * kDegToRad);
-			children.push_back(Slab({0, top + rise * 0.5f - 0.5f, z + length * 0.5f}, {width, 1, length}, -pitch));
-			top += rise;
-		}
-		else
-		{
-			top += random.Range(-0.3f, 0.3f);
-			const float x = random.Range(-2.0f, 2.0f);
-			children.push_back(Slab({x, top - 0.5f, z + length * 0.5f}, {width, 1, length}));
-			flatTops.push_back({x, top, z + length * 0.5f});
-		}
-		z += length + (i % 5 == 4 ? 2.0f : 0.0f);
-	}
-	for (int i = 0; i < 10; ++i)
-	{
-		const Vec3 at = flatTops[static_cast<size_t>(i * 7) % flatTops.size()];
-		children.push_back(Slab({at.x + random.Range(-1.5f, 1.5f), at.y + 0.75f, at.z}, {2, 1.5f, 2}));
-	}
+	for (const RouteBox& box : route.boxes)
+		children.push_back(Slab(box.center, box.size, box.pitch));
 	const Vec3 first = flatTops.front();
 	children.push_back({{"template", "templates/player"}, {"position", {first.x, first.y, first.z - 2.0f}}});
 	for (int i = 0; i < 10; ++i)
