@@ -1,9 +1,9 @@
 #include "app/common/HeadlessOptions.h"
 
+#include "app/common/OptionReader.h"
 #include "engine/platform/Prefs.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iterator>
 #include <cmath>
 #include <limits>
@@ -14,16 +14,6 @@ namespace {
 
 // Longest run accepted, real seconds (about eleven days of frames).
 constexpr double kMaxSeconds = 1.0e6;
-
-template <class T>
-bool ParseWhole(std::string_view text, T& out)
-{
-	if (text.empty())
-		return false;
-	const char* end = text.data() + text.size();
-	auto [p, ec] = std::from_chars(text.data(), end, out);
-	return ec == std::errc() && p == end;
-}
 
 } // namespace
 
@@ -55,64 +45,38 @@ const char* HeadlessUsage()
 std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>& args, std::string& error)
 {
 	HeadlessOptions o;
-	for (size_t i = 0; i < args.size(); ++i)
+	OptionReader r(args);
+	while (r.Next())
 	{
-		std::string name = args[i];
-		std::optional<std::string> inlineValue;
-		if (name.starts_with("--"))
-			if (const size_t eq = name.find('='); eq != std::string::npos)
-			{
-				inlineValue = name.substr(eq + 1);
-				name.resize(eq);
-			}
-
-		auto flag = [&]() {
-			if (inlineValue)
-			{
-				error = name + " takes no value";
-				return false;
-			}
-			return true;
-		};
-		std::string value;
-		auto takeValue = [&]() {
-			if (inlineValue)
-				value = *inlineValue;
-			else if (i + 1 < args.size())
-				value = args[++i];
-			else
-			{
-				error = name + " needs a value";
-				return false;
-			}
-			return true;
-		};
+		const std::string& name = r.Name();
+		const std::string& value = r.TakenValue();
 		auto bad = [&](const std::string& what) {
-			error = name + ": " + what + ", got '" + value + "'";
+			error = r.Bad(what);
 			return std::nullopt;
+		};
+		auto flag = [&](bool& out) {
+			out = true;
+			return r.Flag(error);
 		};
 
 		if (name == "--help" || name == "-h")
 		{
-			if (!flag())
+			if (!flag(o.help))
 				return std::nullopt;
-			o.help = true;
 		}
 		else if (name == "--trace")
 		{
-			if (!flag())
+			if (!flag(o.trace))
 				return std::nullopt;
-			o.trace = true;
 		}
 		else if (name == "--bot")
 		{
-			if (!flag())
+			if (!flag(o.bot))
 				return std::nullopt;
-			o.bot = true;
 		}
 		else if (name == "--content" || name == "--data-dir" || name == "--input" || name == "--record")
 		{
-			if (!takeValue())
+			if (!r.Value(error))
 				return std::nullopt;
 			if (value.empty())
 				return bad("expected a path");
@@ -120,7 +84,7 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 		}
 		else if (name == "--bot-lose")
 		{
-			if (!takeValue())
+			if (!r.Value(error))
 				return std::nullopt;
 			const size_t colon = value.find(':');
 			const std::string reason = value.substr(0, colon);
@@ -132,14 +96,14 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 		}
 		else if (name == "--seed")
 		{
-			if (!takeValue())
+			if (!r.Value(error))
 				return std::nullopt;
 			if (!ParseWhole(value, o.seed))
 				return bad("expected a whole number from 0 to 4294967295");
 		}
 		else if (name == "--seconds")
 		{
-			if (!takeValue())
+			if (!r.Value(error))
 				return std::nullopt;
 			double s = 0.0;
 			if (!ParseWhole(value, s) || !std::isfinite(s) || s < 0.0 || s > kMaxSeconds)
@@ -148,7 +112,7 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 		}
 		else if (name == "--pref")
 		{
-			if (!takeValue())
+			if (!r.Value(error))
 				return std::nullopt;
 			const size_t eq = value.find('=');
 			int v = 0;
@@ -157,14 +121,9 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 				return bad("expected KEY=VALUE with a key of letters, digits, '_', '-', '.' and a 32-bit integer value");
 			o.prefs.emplace_back(value.substr(0, eq), v);
 		}
-		else if (name.starts_with("-"))
-		{
-			error = "unknown option '" + args[i] + "'";
-			return std::nullopt;
-		}
 		else
 		{
-			error = "unexpected argument '" + args[i] + "'";
+			error = r.NotAnOption();
 			return std::nullopt;
 		}
 	}

@@ -1,6 +1,6 @@
 #include "app/window/WindowOptions.h"
 
-#include <charconv>
+#include "app/common/OptionReader.h"
 
 namespace lineup {
 
@@ -8,16 +8,6 @@ namespace {
 
 constexpr int kMaxSide = 8192;
 constexpr int kMaxFrames = 60 * 60 * 60; // an hour of frames
-
-template <class T>
-bool ParseWhole(std::string_view text, T& out)
-{
-	if (text.empty())
-		return false;
-	const char* end = text.data() + text.size();
-	auto [p, ec] = std::from_chars(text.data(), end, out);
-	return ec == std::errc() && p == end;
-}
 
 bool ParseSize(std::string_view text, int& width, int& height)
 {
@@ -61,46 +51,25 @@ std::optional<WindowOptions> ParseWindowArgs(const std::vector<std::string>& arg
 {
 	WindowOptions o;
 	bool framesGiven = false;
-	for (size_t i = 0; i < args.size(); ++i)
+	OptionReader r(args);
+	while (r.Next())
 	{
-		std::string name = args[i];
-		std::optional<std::string> inlineValue;
-		if (name.starts_with("--"))
-			if (const size_t eq = name.find('='); eq != std::string::npos)
-			{
-				inlineValue = name.substr(eq + 1);
-				name.resize(eq);
-			}
-		std::string value;
-		auto takeValue = [&]() {
-			if (inlineValue)
-				value = *inlineValue;
-			else if (i + 1 < args.size())
-				value = args[++i];
-			else
-			{
-				error = name + " needs a value";
-				return false;
-			}
-			return true;
-		};
+		const std::string& name = r.Name();
+		const std::string& value = r.TakenValue();
 		auto bad = [&](const std::string& what) {
-			error = name + ": " + what + ", got '" + value + "'";
+			error = r.Bad(what);
 			return std::nullopt;
 		};
 
 		if (name == "--help" || name == "-h")
 		{
-			if (inlineValue)
-			{
-				error = name + " takes no value";
+			if (!r.Flag(error))
 				return std::nullopt;
-			}
 			o.help = true;
 		}
 		else if (name == "--content" || name == "--data-dir" || name == "--input" || name == "--screenshot")
 		{
-			if (!takeValue())
+			if (!r.Value(error))
 				return std::nullopt;
 			if (value.empty())
 				return bad("expected a path");
@@ -108,14 +77,14 @@ std::optional<WindowOptions> ParseWindowArgs(const std::vector<std::string>& arg
 		}
 		else if (name == "--seed")
 		{
-			if (!takeValue())
+			if (!r.Value(error))
 				return std::nullopt;
 			if (!ParseWhole(value, o.seed))
 				return bad("expected a whole number from 0 to 4294967295");
 		}
 		else if (name == "--frames")
 		{
-			if (!takeValue())
+			if (!r.Value(error))
 				return std::nullopt;
 			if (!ParseWhole(value, o.frames) || o.frames < 1 || o.frames > kMaxFrames)
 				return bad("expected a whole number of frames from 1 to 216000");
@@ -123,19 +92,14 @@ std::optional<WindowOptions> ParseWindowArgs(const std::vector<std::string>& arg
 		}
 		else if (name == "--size")
 		{
-			if (!takeValue())
+			if (!r.Value(error))
 				return std::nullopt;
 			if (!ParseSize(value, o.width, o.height))
 				return bad("expected WIDTHxHEIGHT in pixels, each 16 to 8192");
 		}
-		else if (name.starts_with("-"))
-		{
-			error = "unknown option '" + args[i] + "'";
-			return std::nullopt;
-		}
 		else
 		{
-			error = "unexpected argument '" + args[i] + "'";
+			error = r.NotAnOption();
 			return std::nullopt;
 		}
 	}
