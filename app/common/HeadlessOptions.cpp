@@ -1,6 +1,6 @@
 #include "app/common/HeadlessOptions.h"
 
-#include "app/common/OptionReader.h"
+#include "app/common/ArgReader.h"
 #include "engine/platform/Prefs.h"
 
 #include <algorithm>
@@ -45,7 +45,7 @@ const char* HeadlessUsage()
 std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>& args, std::string& error)
 {
 	HeadlessOptions o;
-	OptionReader r(args);
+	ArgReader r(args);
 	while (r.Next())
 	{
 		const std::string& name = r.Name();
@@ -90,7 +90,7 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 			const std::string reason = value.substr(0, colon);
 			static const char* const kReasons[] = {"fall", "zombie", "hazard", "stronger", "fight", "trigger"};
 			if (std::find(std::begin(kReasons), std::end(kReasons), reason) == std::end(kReasons)
-				|| (colon != std::string::npos && (!ParseWhole(std::string_view(value).substr(colon + 1), o.botLoseAfter) || o.botLoseAfter < 0)))
+				|| (colon != std::string::npos && (!ParseNumber(std::string_view(value).substr(colon + 1), o.botLoseAfter) || o.botLoseAfter < 0)))
 				return bad("expected fall, zombie, hazard, stronger, fight or trigger, and optionally ':' and a number of launches");
 			o.botLose = reason;
 		}
@@ -98,7 +98,7 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 		{
 			if (!r.Value(error))
 				return std::nullopt;
-			if (!ParseWhole(value, o.seed))
+			if (!ParseNumber(value, o.seed))
 				return bad("expected a whole number from 0 to 4294967295");
 		}
 		else if (name == "--seconds")
@@ -106,7 +106,7 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 			if (!r.Value(error))
 				return std::nullopt;
 			double s = 0.0;
-			if (!ParseWhole(value, s) || !std::isfinite(s) || s < 0.0 || s > kMaxSeconds)
+			if (!ParseNumber(value, s) || !std::isfinite(s) || s < 0.0 || s > kMaxSeconds)
 				return bad("expected a number of seconds from 0 to 1000000");
 			o.seconds = s;
 		}
@@ -117,7 +117,7 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 			const size_t eq = value.find('=');
 			int v = 0;
 			if (eq == std::string::npos || !Prefs::IsValidKey(std::string_view(value).substr(0, eq))
-				|| !ParseWhole(std::string_view(value).substr(eq + 1), v))
+				|| !ParseNumber(std::string_view(value).substr(eq + 1), v))
 				return bad("expected KEY=VALUE with a key of letters, digits, '_', '-', '.' and a 32-bit integer value");
 			o.prefs.emplace_back(value.substr(0, eq), v);
 		}

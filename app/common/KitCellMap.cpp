@@ -1,5 +1,6 @@
 #include "app/common/KitCellMap.h"
 
+#include "app/common/ArgReader.h"
 #include "app/common/CellMapSandbox.h"
 #include "app/common/HeadlessRunner.h"
 #include "game/building/MapCreationScript.h"
@@ -47,15 +48,6 @@ const char* kPathUsage =
 	"Prints {\"cost\": C, \"path\": [[x, y], ...]} (goal first, start last), or {\"error\": ...} and exits 1\n"
 	"when there is no way.\n";
 
-bool ParseInt(std::string_view text, int& out)
-{
-	if (text.empty())
-		return false;
-	const char* end = text.data() + text.size();
-	auto [p, ec] = std::from_chars(text.data(), end, out);
-	return ec == std::errc() && p == end;
-}
-
 bool ParseIntList(const std::string& text, std::vector<int>& out)
 {
 	out.clear();
@@ -64,7 +56,7 @@ bool ParseIntList(const std::string& text, std::vector<int>& out)
 	{
 		const size_t comma = text.find(',', start);
 		int value;
-		if (!ParseInt(std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start), value))
+		if (!ParseNumber(std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start), value))
 			return false;
 		out.push_back(value);
 		if (comma == std::string::npos)
@@ -134,7 +126,7 @@ public:
 		out = fallback;
 		if (!Has(name))
 			return true;
-		if (!ParseInt(Value(name), out) || out < low || out > high)
+		if (!ParseNumber(Value(name), out) || out < low || out > high)
 		{
 			error = name + " expects an integer from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" + Value(name) + "'";
 			return false;

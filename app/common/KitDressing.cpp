@@ -1,6 +1,7 @@
 #include "app/common/KitDressing.h"
 
 #include "app/common/AppPaths.h"
+#include "app/common/ArgReader.h"
 #include "app/common/HeadlessRunner.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/LoadErrors.h"
@@ -81,16 +82,6 @@ bool ReadOptions(const std::vector<std::string>& args, const std::vector<std::st
 		out[name] = *value;
 	}
 	return true;
-}
-
-template <class T>
-bool ParseNumber(const std::string& text, T& out)
-{
-	if (text.empty())
-		return false;
-	const char* end = text.data() + text.size();
-	auto [p, ec] = std::from_chars(text.data(), end, out);
-	return ec == std::errc() && p == end;
 }
 
 bool ParseFloat(const std::string& text, float& out)

@@ -1,13 +1,13 @@
 #include "app/common/KitLevels.h"
 
 #include "app/common/AppPaths.h"
+#include "app/common/ArgReader.h"
 #include "app/common/GameContent.h"
 #include "app/common/HeadlessRunner.h"
 #include "app/common/LevelPlay.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -29,16 +29,6 @@ const char* kUsage =
 	"\n"
 	"Exit status: 0 when every play was won, 1 when any was lost or the content has errors,\n"
 	"2 for a bad argument.\n";
-
-template <class T>
-bool ParseNumber(const std::string& text, T& out)
-{
-	if (text.empty())
-		return false;
-	const char* end = text.data() + text.size();
-	auto [p, ec] = std::from_chars(text.data(), end, out);
-	return ec == std::errc() && p == end;
-}
 
 std::string Range(int lo, int hi)
 {

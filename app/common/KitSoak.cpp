@@ -1,6 +1,7 @@
 #include "app/common/KitSoak.h"
 
 #include "app/common/AppPaths.h"
+#include "app/common/ArgReader.h"
 #include "app/common/Bot.h"
 #include "app/common/GameContent.h"
 #include "app/common/HeadlessRunner.h"
@@ -10,7 +11,6 @@
 #include "engine/platform/Analytics.h"
 #include "game/level/LevelScript.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -68,16 +68,6 @@ public:
 	}
 	int lost = 0;
 };
-
-template <class T>
-bool ParseNumber(const std::string& text, T& out)
-{
-	if (text.empty())
-		return false;
-	const char* end = text.data() + text.size();
-	auto [p, ec] = std::from_chars(text.data(), end, out);
-	return ec == std::errc() && p == end;
-}
 
 std::string Fixed(double value, int decimals)
 {

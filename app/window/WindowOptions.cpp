@@ -1,6 +1,6 @@
 #include "app/window/WindowOptions.h"
 
-#include "app/common/OptionReader.h"
+#include "app/common/ArgReader.h"
 
 namespace lineup {
 
@@ -13,7 +13,7 @@ bool ParseSize(std::string_view text, int& width, int& height)
 {
 	const size_t x = text.find('x');
 	int w = 0, h = 0;
-	if (x == std::string_view::npos || !ParseWhole(text.substr(0, x), w) || !ParseWhole(text.substr(x + 1), h))
+	if (x == std::string_view::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h))
 		return false;
 	if (w < 16 || h < 16 || w > kMaxSide || h > kMaxSide)
 		return false;
@@ -51,7 +51,7 @@ std::optional<WindowOptions> ParseWindowArgs(const std::vector<std::string>& arg
 {
 	WindowOptions o;
 	bool framesGiven = false;
-	OptionReader r(args);
+	ArgReader r(args);
 	while (r.Next())
 	{
 		const std::string& name = r.Name();
@@ -79,14 +79,14 @@ std::optional<WindowOptions> ParseWindowArgs(const std::vector<std::string>& arg
 		{
 			if (!r.Value(error))
 				return std::nullopt;
-			if (!ParseWhole(value, o.seed))
+			if (!ParseNumber(value, o.seed))
 				return bad("expected a whole number from 0 to 4294967295");
 		}
 		else if (name == "--frames")
 		{
 			if (!r.Value(error))
 				return std::nullopt;
-			if (!ParseWhole(value, o.frames) || o.frames < 1 || o.frames > kMaxFrames)
+			if (!ParseNumber(value, o.frames) || o.frames < 1 || o.frames > kMaxFrames)
 				return bad("expected a whole number of frames from 1 to 216000");
 			framesGiven = true;
 		}

@@ -1,8 +1,8 @@
-#include "app/common/OptionReader.h"
+#include "app/common/ArgReader.h"
 
 namespace lineup {
 
-bool OptionReader::Next()
+bool ArgReader::Next()
 {
 	if (mNext >= mArgs.size())
 		return false;
@@ -19,7 +19,7 @@ bool OptionReader::Next()
 	return true;
 }
 
-bool OptionReader::Flag(std::string& error) const
+bool ArgReader::Flag(std::string& error) const
 {
 	if (!mInlineValue)
 		return true;
@@ -27,7 +27,7 @@ bool OptionReader::Flag(std::string& error) const
 	return false;
 }
 
-bool OptionReader::Value(std::string& error)
+bool ArgReader::Value(std::string& error)
 {
 	if (mInlineValue)
 		mValue = *mInlineValue;
@@ -41,12 +41,12 @@ bool OptionReader::Value(std::string& error)
 	return true;
 }
 
-std::string OptionReader::Bad(const std::string& what) const
+std::string ArgReader::Bad(const std::string& what) const
 {
 	return mName + ": " + what + ", got '" + mValue + "'";
 }
 
-std::string OptionReader::NotAnOption() const
+std::string ArgReader::NotAnOption() const
 {
 	const std::string& arg = mArgs[mAt];
 	return (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") + arg + "'";

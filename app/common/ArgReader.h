@@ -12,7 +12,7 @@ namespace lineup {
 
 /// A whole number (or, for a floating-point T, a number) that fills all of `text`.
 template <class T>
-bool ParseWhole(std::string_view text, T& out)
+bool ParseNumber(std::string_view text, T& out)
 {
 	if (text.empty())
 		return false;
@@ -21,10 +21,10 @@ bool ParseWhole(std::string_view text, T& out)
 	return ec == std::errc() && p == end;
 }
 
-class OptionReader
+class ArgReader
 {
 public:
-	explicit OptionReader(const std::vector<std::string>& args) : mArgs(args) {}
+	explicit ArgReader(const std::vector<std::string>& args) : mArgs(args) {}
 
 	/// Moves to the next argument; false after the last.
 	bool Next();
