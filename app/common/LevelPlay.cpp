@@ -8,6 +8,7 @@
 #include "game/hero/MainScript.h"
 #include "game/level/LevelScript.h"
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -80,7 +81,14 @@ LevelReport PlayLevel(World& world, const Template& mainScene, const LevelPlayOp
 			script->Feed(frame, world.input());
 		else
 			bot.Act(world);
-		world.Frame(kFrameTime);
+		if (options.frameSeconds != nullptr)
+		{
+			const auto begin = std::chrono::steady_clock::now();
+			world.Frame(kFrameTime);
+			options.frameSeconds->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+		}
+		else
+			world.Frame(kFrameTime);
 		outcome.AfterFrame(world, frame);
 	}
 	outcome.TimeOut();
@@ -90,6 +98,7 @@ LevelReport PlayLevel(World& world, const Template& mainScene, const LevelPlayOp
 	report.reason = outcome.reason;
 	report.launches = outcome.launches;
 	report.recruits = outcome.recruits;
+	report.startFrame = outcome.startFrame;
 	if (outcome.startFrame >= 0 && outcome.finishFrame >= 0)
 		report.secondsToFinish = static_cast<double>(outcome.finishFrame - outcome.startFrame) / 60.0;
 	return report;

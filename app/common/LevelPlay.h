@@ -25,6 +25,9 @@ struct LevelPlayOptions
 	/// The bot to play with (its settings and what it fed stay with the caller); null: one of its own,
 	/// seeded with `botSeed`.
 	Bot* bot = nullptr;
+	/// Where to add the seconds each World::Frame of the play took, one entry per frame (for the
+	/// benchmarks); null: frames are not timed.
+	std::vector<double>* frameSeconds = nullptr;
 };
 
 struct LevelReport
@@ -44,6 +47,8 @@ struct LevelReport
 	double secondsToFinish = -1.0;
 	/// Frames run in all.
 	int64_t frames = 0;
+	/// The frame in which the hero's play began; -1 when it never did.
+	int64_t startFrame = -1;
 };
 
 /// The number of levels in the main scene's level list (the LevelScript on its object tagged

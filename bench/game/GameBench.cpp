@@ -2,10 +2,13 @@
 // levels, the level change, the cell map, and the allocations of a level in play. Run through
 // bench/run, which prints these figures against their goals; runs alone like any Google Benchmark
 // binary too.
+#include "app/common/GameContent.h"
+#include "app/common/LevelPlay.h"
 #include "bench/game/CountingAllocator.h"
 #include "bench/game/GoalTable.h"
 #include "bench/game/PlayWorld.h"
 #include "bench/game/StressLevels.h"
+#include "engine/content/LoadErrors.h"
 #include "engine/content/Template.h"
 #include "game/building/MapCreationScript.h"
 #include "game/hero/MainScript.h"
@@ -104,6 +107,52 @@ void BM_FrameGrid(benchmark::State& state)
 	TimeRun(state, GridRun(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
 }
 
+/// A shipped level played by the bot as a player would, from the go-on action to the end of its run:
+/// every frame of play timed (steady clock), their mean and the dearest one. Each repetition plays
+/// the level once in a fresh world.
+void BM_PlayShipped(benchmark::State& state)
+{
+	const int level = static_cast<int>(state.range(0));
+	GameContent& content = PlayWorld::Content();
+	LoadErrors errors;
+	const Template* main = content.Library().Load(content.Project().mainScene, errors);
+	double mean = 0.0;
+	double worst = 0.0;
+	int64_t played = 0;
+	bool won = true;
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		World world(content.Project(), 1);
+		world.SetTemplates(&content.Library());
+		world.SetLogToStderr(false);
+		std::vector<double> seconds;
+		seconds.reserve(60 * 120);
+		LevelPlayOptions options;
+		options.level = level;
+		options.frameSeconds = &seconds;
+		state.ResumeTiming();
+		const LevelReport report = PlayLevel(world, *main, options);
+		state.PauseTiming();
+		won = won && report.won;
+		const size_t from = report.startFrame < 0 ? seconds.size() : static_cast<size_t>(report.startFrame);
+		double sum = 0.0;
+		for (size_t i = from; i < seconds.size(); ++i)
+		{
+			sum += seconds[i];
+			worst = std::max(worst, seconds[i]);
+		}
+		played = static_cast<int64_t>(seconds.size() - from);
+		mean = played > 0 ? sum / static_cast<double>(played) : 0.0;
+		state.ResumeTiming();
+	}
+	if (!won)
+		state.SkipWithError("the bot did not win the level");
+	state.counters["meanFrameNs"] = mean * 1e9;
+	state.counters["worstFrameNs"] = worst * 1e9;
+	state.counters["frames"] = static_cast<double>(played);
+}
+
 /// The frame of a level change as the go-on action makes it: the level flow destroys the instance
 /// and creates the next one (templates, colliders, bodies, nav mesh), and the frame runs on to its
 /// end, where the old instance is freed. `level` 0 is the 50-box stress level.
@@ -193,6 +242,13 @@ void RegisterAll()
 	frame("Frame/crowd", BM_FrameCrowd)->ArgName("agents")->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800);
 	frame("Frame/zombies", BM_FrameZombies)->ArgName("zombies")->Arg(100);
 	frame("Frame/grid", BM_FrameGrid)->ArgNames({"columns", "rows"})->Args({20, 100});
+	benchmark::RegisterBenchmark("Play/shipped", BM_PlayShipped)
+		->ArgName("level")
+		->DenseRange(1, PlayWorld::ShippedLevelCount())
+		->Iterations(1)
+		->Repetitions(gRepetitions)
+		->ComputeStatistics("min", Fastest)
+		->Unit(benchmark::kMillisecond);
 	benchmark::RegisterBenchmark("LevelChange", BM_LevelChange)
 		->ArgName("level")
 		->DenseRange(0, PlayWorld::ShippedLevelCount())

@@ -225,6 +225,38 @@ std::vector<GoalTable::Row> GoalTable::BuildRows() const
 		growthRow("crowd growth " + std::to_string(counts[i]) + " -> " + std::to_string(counts[i + 1]),
 			"Frame/crowd/agents:" + std::to_string(counts[i]), "Frame/crowd/agents:" + std::to_string(counts[i + 1]), 2.5);
 
+	section("Play: each shipped level played by the bot, every frame of its run timed");
+	{
+		double busiest = 0.0;
+		int busiestLevel = 0;
+		for (int level = 1; level <= shipped; ++level)
+		{
+			const std::string key = "Play/shipped/level:" + std::to_string(level);
+			Row r{"level " + std::to_string(level) + ", mean frame", "", "", "<= 1/16 frame", false, ""};
+			const Figure* f = Find(key);
+			if (f != nullptr && f->counters.count("meanFrameNs"))
+			{
+				const double mean = f->counters.at("meanFrameNs");
+				r.value = Time(mean);
+				r.share = Share(mean);
+				r.met = mean <= kFrameNs / 16.0;
+				r.note = "dearest frame " + Time(f->counters.count("worstFrameNs") ? f->counters.at("worstFrameNs") : 0.0)
+					+ Format(", %.0f frames", f->counters.count("frames") ? f->counters.at("frames") : 0.0);
+				if (mean > busiest)
+				{
+					busiest = mean;
+					busiestLevel = level;
+				}
+			}
+			else
+				r.note = missing(key);
+			rows.push_back(r);
+		}
+		if (busiestLevel > 0)
+			rows.push_back(Row{"the busiest: level " + std::to_string(busiestLevel), Time(busiest), Share(busiest), "<= 1/16 frame",
+				busiest <= kFrameNs / 16.0, ""});
+	}
+
 	section("Level change: the frame that replaces the level instance");
 	for (int level = 1; level <= shipped; ++level)
 		timeRow("level " + std::to_string(level), "LevelChange/level:" + std::to_string(level), 0.25, "<= 1/4 frame");

@@ -161,9 +161,14 @@ TEST(Bot, LosesOnPurposeTheWayItIsAskedAndItsInputReplaysTheSame)
 		{"template": "templates/finish", "position": [0, 0, 24]})"));
 	LevelPlayOptions options;
 	options.script = &*script;
+	std::vector<double> frameSeconds; // the benchmarks' timing of the play: one entry a frame
+	options.frameSeconds = &frameSeconds;
 	const LevelReport replay = PlayLevel(*again.world, *again.mainScene, options);
 	EXPECT_EQ(replay.reason, loss::kHazard);
 	EXPECT_EQ(replay.launches, 2);
+	EXPECT_EQ(static_cast<int64_t>(frameSeconds.size()), replay.frames);
+	EXPECT_GT(replay.startFrame, 0);
+	EXPECT_LT(replay.startFrame, replay.frames);
 }
 
 TEST(HeadlessBot, OptionsAndTheirConflicts)
