@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 #include <typeinfo>
@@ -151,15 +152,8 @@ std::ptrdiff_t OffsetOf(const FieldInfo& f, const Component& c)
 
 /// Learnt once per type from the first copy (two instances, so a field outside the instance shows as
 /// two different offsets). Clones copy fields often, and Reflect would build two lists per copy.
-const FieldLayout& LayoutOf(Component& from, Component& to)
+FieldLayout& LearnLayout(Component& from, Component& to, FieldLayout& layout)
 {
-	// Keyed by the type_info object itself: cheap to hash, and a type met under two type_info objects
-	// (across shared libraries) just learns its layout twice.
-	static std::unordered_map<const std::type_info*, FieldLayout> layouts;
-	auto [it, made] = layouts.try_emplace(&typeid(from));
-	FieldLayout& layout = it->second;
-	if (!made)
-		return layout;
 	const Fields a = FieldsOf(from);
 	const Fields b = FieldsOf(to);
 	layout.fixed = a.List().size() == b.List().size();
@@ -182,6 +176,27 @@ const FieldLayout& LayoutOf(Component& from, Component& to)
 	else
 		layout.tuning.clear();
 	return layout;
+}
+
+const FieldLayout& LayoutOf(Component& from, Component& to)
+{
+	// Components with a type (all that clones make) find theirs by the type's dense serial, without
+	// hashing: a clone of a block asks four times.
+	if (const ComponentType* type = from.Type())
+	{
+		static std::vector<std::unique_ptr<FieldLayout>> bySerial;
+		if (type->serial >= bySerial.size())
+			bySerial.resize(type->serial + 1);
+		std::unique_ptr<FieldLayout>& known = bySerial[type->serial];
+		if (known == nullptr)
+			LearnLayout(from, to, *(known = std::make_unique<FieldLayout>()));
+		return *known;
+	}
+	// Keyed by the type_info object itself: cheap to hash, and a type met under two type_info objects
+	// (across shared libraries) just learns its layout twice.
+	static std::unordered_map<const std::type_info*, FieldLayout> layouts;
+	auto [it, made] = layouts.try_emplace(&typeid(from));
+	return made ? LearnLayout(from, to, it->second) : it->second;
 }
 
 template <class T>
