@@ -240,6 +240,20 @@ void CopyField(FieldKind kind, void* d, const void* sp, const ObjectRemap* remap
 	}
 }
 
+/// Most runs are one field: fixed sizes become plain moves instead of a call to memcpy.
+void CopyRun(char* d, const char* s, size_t size)
+{
+	switch (size)
+	{
+	case 1: std::memcpy(d, s, 1); break;
+	case 4: std::memcpy(d, s, 4); break;
+	case 8: std::memcpy(d, s, 8); break;
+	case 12: std::memcpy(d, s, 12); break;
+	case 16: std::memcpy(d, s, 16); break;
+	default: std::memcpy(d, s, size); break;
+	}
+}
+
 } // namespace
 
 void CopyTuningFields(Component& from, Component& to, const ObjectRemap* remap)
@@ -251,7 +265,7 @@ void CopyTuningFields(Component& from, Component& to, const ObjectRemap* remap)
 		char* d = reinterpret_cast<char*>(&to);
 		const char* s = reinterpret_cast<const char*>(&from);
 		for (const FieldLayout::Run& r : layout.plain)
-			std::memcpy(d + r.offset, s + r.offset, r.size);
+			CopyRun(d + r.offset, s + r.offset, r.size);
 		for (const FieldLayout::Entry& e : layout.tuning)
 			CopyField(e.kind, d + e.offset, s + e.offset, remap);
 		return;
