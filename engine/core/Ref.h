@@ -17,7 +17,15 @@ struct SlotHandle
 class SlotTable
 {
 public:
-	SlotHandle Add(void* object);
+	SlotHandle Add(void* object)
+	{
+		// Inline for the usual case, a slot freed before: every object and component takes one.
+		if (mFree.empty())
+			return AddNew(object);
+		const uint32_t index = mFree.back();
+		mFree.pop_back();
+		return Fill(index, object);
+	}
 	void Remove(SlotHandle handle);
 	void* Get(SlotHandle handle) const
 	{
@@ -34,6 +42,15 @@ private:
 		void* object = nullptr;
 		uint32_t generation = 0;
 	};
+	SlotHandle AddNew(void* object);
+	SlotHandle Fill(uint32_t index, void* object)
+	{
+		Slot& s = mSlots[index];
+		s.object = object;
+		if (++s.generation == 0)
+			s.generation = 1;
+		return {index, s.generation};
+	}
 	std::vector<Slot> mSlots;
 	std::vector<uint32_t> mFree;
 };
