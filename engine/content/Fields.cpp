@@ -72,7 +72,11 @@ ObjectRef Remapped(const ObjectRef& ref, const ObjectRemap* remap)
 {
 	if (remap == nullptr)
 		return ref;
-	if (GameObject* target = remap->Find(ref.Get()))
+	// An empty or stale reference is kept as it is; no copied object can be its target.
+	const GameObject* source = ref.Get();
+	if (source == nullptr)
+		return ref;
+	if (GameObject* target = remap->Find(source))
 		return ObjectRef(target);
 	return ref;
 }
