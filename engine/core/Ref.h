@@ -19,7 +19,8 @@ class SlotTable
 public:
 	SlotHandle Add(void* object)
 	{
-		// Inline for the usual case, a slot freed before: every object and component takes one.
+		// Reusing a freed slot is inline (every object and component takes one; once a level has
+		// been replaced most slots are reused); growing the table is a call.
 		if (mFree.empty())
 			return AddNew(object);
 		const uint32_t index = mFree.back();
