@@ -4,20 +4,49 @@
 
 namespace lineup {
 
-Curve::Curve(std::vector<CurveKey> keys) : mKeys(std::move(keys))
+Curve::Curve(std::vector<CurveKey> keys)
 {
-	std::stable_sort(mKeys.begin(), mKeys.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+	if (keys.empty())
+		return;
+	std::stable_sort(keys.begin(), keys.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+	mKeys = std::make_shared<const std::vector<CurveKey>>(std::move(keys));
+}
+
+const std::vector<CurveKey>& Curve::Keys() const
+{
+	static const std::vector<CurveKey> none;
+	return mKeys == nullptr ? none : *mKeys;
+}
+
+void Curve::AddKey(const CurveKey& key)
+{
+	// A fresh list each time: the old one may be shared with copies, which must not see the change.
+	auto keys = std::make_shared<std::vector<CurveKey>>();
+	if (mKeys != nullptr)
+	{
+		keys->reserve(mKeys->size() + 1);
+		keys->assign(mKeys->begin(), mKeys->end());
+	}
+	auto at = std::upper_bound(keys->begin(), keys->end(), key.time, [](float time, const CurveKey& k) { return time < k.time; });
+	keys->insert(at, key);
+	mKeys = std::move(keys);
+}
+
+bool Curve::operator==(const Curve& other) const
+{
+	return Keys() == other.Keys();
 }
 
 float Curve::Evaluate(float t) const
 {
-	if (mKeys.empty())
+	if (mKeys == nullptr)
 		return 0.0f;
-	if (t <= mKeys.front().time)
-		return mKeys.front().value;
-	if (t >= mKeys.back().time)
-		return mKeys.back().value;
-	auto it = std::upper_bound(mKeys.begin(), mKeys.end(), t, [](float time, const CurveKey& k) { return time < k.time; });
+	const std::vector<CurveKey>& keys = *mKeys;
+	if (t <= keys.front().time)
+		return keys.front().value;
+	if (t >= keys.back().time)
+		return keys.back().value;
+	auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float time, const CurveKey& k) { return time < k.time; });
 	const CurveKey& b = *it;
 	const CurveKey& a = *(it - 1);
 	const float dt = b.time - a.time;

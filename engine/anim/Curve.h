@@ -1,5 +1,6 @@
 #pragma once
 // Keyframed float curve: cubic Hermite between keys, clamped outside them.
+#include <memory>
 #include <vector>
 
 namespace lineup {
@@ -10,8 +11,11 @@ struct CurveKey
 	float value = 0.0f;
 	float inTangent = 0.0f;  ///< slope arriving at the key
 	float outTangent = 0.0f; ///< slope leaving the key
+	bool operator==(const CurveKey&) const = default;
 };
 
+/// Copies share their keys until one of them changes (copy-on-write): every clone of a template
+/// copies its curves, and nearly none ever edits them.
 class Curve
 {
 public:
@@ -22,13 +26,17 @@ public:
 	/// Hermite (out tangent of the left key, in tangent of the right key) between. 0 with no keys.
 	float Evaluate(float t) const;
 	/// Time of the last key (0 with no keys).
-	float Length() const { return mKeys.empty() ? 0.0f : mKeys.back().time; }
-	const std::vector<CurveKey>& Keys() const { return mKeys; }
-	bool Empty() const { return mKeys.empty(); }
-	bool operator==(const Curve&) const = default;
+	float Length() const { return Empty() ? 0.0f : mKeys->back().time; }
+	const std::vector<CurveKey>& Keys() const;
+	bool Empty() const { return mKeys == nullptr; }
+	/// Inserts a key after any of the same time. Copies sharing the keys keep the old ones.
+	void AddKey(const CurveKey& key);
+	/// Same keys, shared or not.
+	bool operator==(const Curve& other) const;
 
 private:
-	std::vector<CurveKey> mKeys; ///< sorted by time
+	/// Sorted by time; null for no keys (never an empty list), and never changed while shared.
+	std::shared_ptr<const std::vector<CurveKey>> mKeys;
 };
 
 } // namespace lineup

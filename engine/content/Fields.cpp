@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -70,7 +72,11 @@ ObjectRef Remapped(const ObjectRef& ref, const ObjectRemap* remap)
 {
 	if (remap == nullptr)
 		return ref;
-	if (GameObject* target = remap->Find(ref.Get()))
+	// An empty or stale reference is kept as it is; no copied object can be its target.
+	const GameObject* source = ref.Get();
+	if (source == nullptr)
+		return ref;
+	if (GameObject* target = remap->Find(source))
 		return ObjectRef(target);
 	return ref;
 }
@@ -90,10 +96,58 @@ struct FieldLayout
 		FieldKind kind;
 		std::ptrdiff_t offset;
 	};
-	std::vector<Entry> tuning;
+	/// Bytes of plain-data tuning fields that lie end to end, copied as one block each: most of a
+	/// clone's field copies are bools and numbers, and one copy per field costs more than the bytes.
+	struct Run
+	{
+		std::ptrdiff_t offset;
+		size_t size;
+	};
+	std::vector<Run> plain;
+	std::vector<Entry> tuning; ///< the other tuning fields, in reflection order
 	/// False when the type reflects something outside the instance (the offsets would not hold).
 	bool fixed = true;
 };
+
+/// Size of a field copied bytewise, or 0 for a kind that needs its own copy (owning storage, or
+/// object references to remap).
+size_t PlainSize(FieldKind kind)
+{
+	static_assert(std::is_trivially_copyable_v<Vec2> && std::is_trivially_copyable_v<Vec3> && std::is_trivially_copyable_v<Vec4>);
+	static_assert(std::is_trivially_copyable_v<LayerMask> && std::is_trivially_copyable_v<TemplateRef>);
+	switch (kind)
+	{
+	case FieldKind::Bool: return sizeof(bool);
+	case FieldKind::Int: return sizeof(int);
+	case FieldKind::Float: return sizeof(float);
+	case FieldKind::Vec2: return sizeof(Vec2);
+	case FieldKind::Vec3: return sizeof(Vec3);
+	case FieldKind::Color: return sizeof(Vec4);
+	case FieldKind::LayerMask: return sizeof(LayerMask);
+	case FieldKind::Template: return sizeof(TemplateRef);
+	default: return 0;
+	}
+}
+
+/// Merges plain fields into runs. Only fields that touch are joined: a gap between two may be
+/// padding or a member the type does not list, and an unlisted member must keep its own value.
+std::vector<FieldLayout::Run> MergeRuns(std::vector<FieldLayout::Run> fields)
+{
+	std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+	std::vector<FieldLayout::Run> runs;
+	for (const FieldLayout::Run& f : fields)
+	{
+		// A field listed twice overlaps itself; both are tuning, so the union is copied.
+		if (!runs.empty() && f.offset <= runs.back().offset + static_cast<std::ptrdiff_t>(runs.back().size))
+		{
+			FieldLayout::Run& r = runs.back();
+			r.size = std::max(r.size, static_cast<size_t>(f.offset - r.offset) + f.size);
+		}
+		else
+			runs.push_back(f);
+	}
+	return runs;
+}
 
 std::ptrdiff_t OffsetOf(const FieldInfo& f, const Component& c)
 {
@@ -102,28 +156,51 @@ std::ptrdiff_t OffsetOf(const FieldInfo& f, const Component& c)
 
 /// Learnt once per type from the first copy (two instances, so a field outside the instance shows as
 /// two different offsets). Clones copy fields often, and Reflect would build two lists per copy.
-const FieldLayout& LayoutOf(Component& from, Component& to)
+FieldLayout& LearnLayout(Component& from, Component& to, FieldLayout& layout)
 {
-	// Keyed by the type_info object itself: cheap to hash, and a type met under two type_info objects
-	// (across shared libraries) just learns its layout twice.
-	static std::unordered_map<const std::type_info*, FieldLayout> layouts;
-	auto [it, made] = layouts.try_emplace(&typeid(from));
-	FieldLayout& layout = it->second;
-	if (!made)
-		return layout;
 	const Fields a = FieldsOf(from);
 	const Fields b = FieldsOf(to);
 	layout.fixed = a.List().size() == b.List().size();
+	std::vector<FieldLayout::Run> plain;
 	for (size_t i = 0; layout.fixed && i < a.List().size(); ++i)
 	{
 		const FieldInfo& s = a.List()[i];
 		const std::ptrdiff_t offset = OffsetOf(s, from);
 		if (offset != OffsetOf(b.List()[i], to) || s.kind != b.List()[i].kind)
 			layout.fixed = false;
-		else if (s.tuning)
+		else if (!s.tuning)
+			continue;
+		else if (const size_t size = PlainSize(s.kind); size != 0)
+			plain.push_back({offset, size});
+		else
 			layout.tuning.push_back({s.kind, offset});
 	}
+	if (layout.fixed)
+		layout.plain = MergeRuns(std::move(plain));
+	else
+		layout.tuning.clear();
 	return layout;
+}
+
+const FieldLayout& LayoutOf(Component& from, Component& to)
+{
+	// Components with a type (all that clones make) find theirs by the type's dense serial, without
+	// hashing: a clone of a block asks four times.
+	if (const ComponentType* type = from.Type())
+	{
+		static std::vector<std::unique_ptr<FieldLayout>> bySerial;
+		if (type->serial >= bySerial.size())
+			bySerial.resize(type->serial + 1);
+		std::unique_ptr<FieldLayout>& known = bySerial[type->serial];
+		if (known == nullptr)
+			LearnLayout(from, to, *(known = std::make_unique<FieldLayout>()));
+		return *known;
+	}
+	// Keyed by the type_info object itself: cheap to hash, and a type met under two type_info objects
+	// (across shared libraries) just learns its layout twice.
+	static std::unordered_map<const std::type_info*, FieldLayout> layouts;
+	auto [it, made] = layouts.try_emplace(&typeid(from));
+	return made ? LearnLayout(from, to, it->second) : it->second;
 }
 
 template <class T>
@@ -167,6 +244,20 @@ void CopyField(FieldKind kind, void* d, const void* sp, const ObjectRemap* remap
 	}
 }
 
+/// Most runs are one field: fixed sizes become plain moves instead of a call to memcpy.
+void CopyRun(char* d, const char* s, size_t size)
+{
+	switch (size)
+	{
+	case 1: std::memcpy(d, s, 1); break;
+	case 4: std::memcpy(d, s, 4); break;
+	case 8: std::memcpy(d, s, 8); break;
+	case 12: std::memcpy(d, s, 12); break;
+	case 16: std::memcpy(d, s, 16); break;
+	default: std::memcpy(d, s, size); break;
+	}
+}
+
 } // namespace
 
 void CopyTuningFields(Component& from, Component& to, const ObjectRemap* remap)
@@ -177,6 +268,8 @@ void CopyTuningFields(Component& from, Component& to, const ObjectRemap* remap)
 	{
 		char* d = reinterpret_cast<char*>(&to);
 		const char* s = reinterpret_cast<const char*>(&from);
+		for (const FieldLayout::Run& r : layout.plain)
+			CopyRun(d + r.offset, s + r.offset, r.size);
 		for (const FieldLayout::Entry& e : layout.tuning)
 			CopyField(e.kind, d + e.offset, s + e.offset, remap);
 		return;

@@ -95,6 +95,8 @@ public:
 	/// The registered type name ("MainScript"); set when the registry creates the component, "" for
 	/// one added in code with AddComponent (such components are not cloned).
 	const char* TypeName() const { return mTypeName; }
+	/// The type the component was made as (registry or code type), or null for one built without.
+	const ComponentType* Type() const { return mType; }
 
 	GameObject& gameObject() const { return *mObject; }
 	Transform& transform() const;

@@ -4,24 +4,11 @@
 
 namespace lineup {
 
-SlotHandle SlotTable::Add(void* object)
+SlotHandle SlotTable::AddNew(void* object)
 {
-	uint32_t index;
-	if (!mFree.empty())
-	{
-		index = mFree.back();
-		mFree.pop_back();
-	}
-	else
-	{
-		index = static_cast<uint32_t>(mSlots.size());
-		mSlots.push_back({});
-	}
-	Slot& s = mSlots[index];
-	s.object = object;
-	if (++s.generation == 0)
-		s.generation = 1;
-	return {index, s.generation};
+	const uint32_t index = static_cast<uint32_t>(mSlots.size());
+	mSlots.push_back({});
+	return Fill(index, object);
 }
 
 void SlotTable::Remove(SlotHandle handle)

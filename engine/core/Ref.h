@@ -17,7 +17,16 @@ struct SlotHandle
 class SlotTable
 {
 public:
-	SlotHandle Add(void* object);
+	SlotHandle Add(void* object)
+	{
+		// Reusing a freed slot is inline (every object and component takes one; once a level has
+		// been replaced most slots are reused); growing the table is a call.
+		if (mFree.empty())
+			return AddNew(object);
+		const uint32_t index = mFree.back();
+		mFree.pop_back();
+		return Fill(index, object);
+	}
 	void Remove(SlotHandle handle);
 	void* Get(SlotHandle handle) const
 	{
@@ -34,6 +43,15 @@ private:
 		void* object = nullptr;
 		uint32_t generation = 0;
 	};
+	SlotHandle AddNew(void* object);
+	SlotHandle Fill(uint32_t index, void* object)
+	{
+		Slot& s = mSlots[index];
+		s.object = object;
+		if (++s.generation == 0)
+			s.generation = 1;
+		return {index, s.generation};
+	}
 	std::vector<Slot> mSlots;
 	std::vector<uint32_t> mFree;
 };

@@ -327,7 +327,13 @@ void Scene::Retag(GameObject& object, Tag from, Tag to)
 	if (mTagged.size() <= to.Id())
 		mTagged.resize(to.Id() + 1u);
 	TagList& list = mTagged[to.Id()];
-	// Usually the newest object (a tag set as the object is made): it goes at the end.
+	// Usually the newest object (a tag set as the object is made): it goes at the end, no search.
+	if (list.serials.empty() || list.serials.back() < object.mSerial)
+	{
+		list.serials.push_back(object.mSerial);
+		list.objects.push_back(&object);
+		return;
+	}
 	auto at = std::lower_bound(list.serials.begin(), list.serials.end(), object.mSerial);
 	const auto index = at - list.serials.begin();
 	if (at != list.serials.end() && *at == object.mSerial)

@@ -51,5 +51,47 @@ TEST(Curve, LengthIsTheLastKeyTimeWhateverTheKeyOrder)
 	EXPECT_FLOAT_EQ(unsorted.Evaluate(1.0f), 1.0f);
 }
 
+TEST(Curve, ACopyKeepsItsKeysWhenEitherSideIsEdited)
+{
+	Curve original({{0, 0, 0, 0}, {1, 2, 0, 0}});
+	Curve copy = original;
+	ASSERT_EQ(copy, original);
+	copy.AddKey({0.5f, 10, 0, 0});
+	EXPECT_EQ(original.Keys().size(), 2u);
+	EXPECT_FLOAT_EQ(original.Evaluate(0.5f), 1.0f);
+	EXPECT_FLOAT_EQ(copy.Evaluate(0.5f), 10.0f);
+	EXPECT_NE(copy, original);
+
+	// Edits through the original leave an earlier copy alone too.
+	const Curve before = original;
+	original.AddKey({2, -4, 0, 0});
+	EXPECT_FLOAT_EQ(before.Length(), 1.0f);
+	EXPECT_FLOAT_EQ(original.Length(), 2.0f);
+	EXPECT_FLOAT_EQ(before.Evaluate(5.0f), 2.0f);
+
+	// A curve assigned over a shared one drops only its own hold on the keys.
+	Curve other = before;
+	other = Curve();
+	EXPECT_TRUE(other.Empty());
+	EXPECT_EQ(before.Keys().size(), 2u);
+}
+
+TEST(Curve, AddKeyKeepsTimeOrderAndEqualityComparesKeys)
+{
+	Curve c;
+	c.AddKey({1, 1, 0, 0});
+	c.AddKey({0, 0, 0, 0});
+	c.AddKey({1, 5, 0, 0}); // same time: after the earlier key, as the constructor's stable sort
+	ASSERT_EQ(c.Keys().size(), 3u);
+	EXPECT_FLOAT_EQ(c.Keys()[0].time, 0.0f);
+	EXPECT_FLOAT_EQ(c.Keys()[1].value, 1.0f);
+	EXPECT_FLOAT_EQ(c.Keys()[2].value, 5.0f);
+	// Built apart, equal keys compare equal; an empty list is no keys at all.
+	EXPECT_EQ(c, Curve({{0, 0, 0, 0}, {1, 1, 0, 0}, {1, 5, 0, 0}}));
+	EXPECT_EQ(Curve(std::vector<CurveKey>{}), Curve());
+	EXPECT_TRUE(Curve(std::vector<CurveKey>{}).Empty());
+	EXPECT_NE(c, Curve());
+}
+
 } // namespace
 } // namespace lineup
