@@ -10,6 +10,7 @@
 #include "bench/game/StressLevels.h"
 #include "engine/content/LoadErrors.h"
 #include "engine/content/Template.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/building/MapCreationScript.h"
 #include "game/hero/MainScript.h"
 #include "game/level/LevelScript.h"
@@ -191,7 +192,9 @@ struct MapWorld
 	World world;
 };
 
-void BM_CellMapCreate(benchmark::State& state)
+/// The map's creation pass; with `inWorld` on until its cubes' colliders are built and in the
+/// physics world too, which the next step (or query) does.
+void CellMapCreate(benchmark::State& state, bool inWorld)
 {
 	const int columns = static_cast<int>(state.range(0));
 	const int rows = static_cast<int>(state.range(1));
@@ -200,12 +203,24 @@ void BM_CellMapCreate(benchmark::State& state)
 	for (auto _ : state)
 	{
 		cubes = maps.Create(columns, rows).CubeObjects().size();
+		if (inWorld)
+			maps.world.physics().SyncTransforms();
 		state.PauseTiming();
 		maps.Clear();
 		state.ResumeTiming();
 	}
 	state.counters["cells"] = static_cast<double>(columns) * rows;
 	state.counters["cubes"] = static_cast<double>(cubes);
+}
+
+void BM_CellMapCreate(benchmark::State& state)
+{
+	CellMapCreate(state, false);
+}
+
+void BM_CellMapCreateInWorld(benchmark::State& state)
+{
+	CellMapCreate(state, true);
 }
 
 void BM_CellMapPath(benchmark::State& state)
@@ -259,6 +274,12 @@ void RegisterAll()
 	benchmark::RegisterBenchmark("CellMap/create", BM_CellMapCreate)
 		->ArgNames({"columns", "rows"})
 		->Args({20, 100})
+		->Args({100, 1000})
+		->Repetitions(gRepetitions)
+		->ComputeStatistics("min", Fastest)
+		->Unit(benchmark::kMillisecond);
+	benchmark::RegisterBenchmark("CellMap/createInWorld", BM_CellMapCreateInWorld)
+		->ArgNames({"columns", "rows"})
 		->Args({100, 1000})
 		->Repetitions(gRepetitions)
 		->ComputeStatistics("min", Fastest)

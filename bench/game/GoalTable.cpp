@@ -277,7 +277,7 @@ std::vector<GoalTable::Row> GoalTable::BuildRows() const
 		rows.push_back(r);
 	}
 	{
-		Row r{"create 100 x 1000", "", "", "<= 250 ms", false, ""};
+		Row r{"create 100 x 1000 (the creation pass)", "", "", "<= 250 ms", false, ""};
 		if (fullMap != nullptr)
 		{
 			r.value = Time(fullMap->nanoseconds);
@@ -286,6 +286,22 @@ std::vector<GoalTable::Row> GoalTable::BuildRows() const
 		}
 		else
 			r.note = missing("CellMap/create/columns:100/rows:1000");
+		rows.push_back(r);
+	}
+	{
+		// The colliders' Bullet objects are built and put in the world at the next step: the frame
+		// after the pass pays for them.
+		Row r{"then its colliders into the physics world", "", "", "", std::nullopt, ""};
+		const std::string key = "CellMap/createInWorld/columns:100/rows:1000";
+		if (const Figure* f = Find(key))
+		{
+			r.value = Time(f->nanoseconds);
+			r.note = "median " + Time(f->median);
+			if (fullMap != nullptr)
+				r.note += ", of which the next step's physics registration " + Time(f->nanoseconds - fullMap->nanoseconds);
+		}
+		else
+			r.note = missing(key);
 		rows.push_back(r);
 	}
 	{

@@ -56,7 +56,7 @@ struct ColliderProxy
 	uint64_t relativeVersion = 0; ///< compound children: versions between the collider and its body
 	bool moving = false;          ///< a standalone solid collider that has moved: kinematic from then on
 	bool placed = false;          ///< built into Bullet (standalone object or compound child)
-	bool pendingAdd = false;      ///< standalone object built but not yet in Bullet's world (Impl::pendingAdds)
+	bool pendingAdd = false;      ///< standalone, waiting to be built and put in Bullet's world (Impl::pendingAdds)
 	size_t pendingIndex = 0;      ///< its place in Impl::pendingAdds while pendingAdd
 
 	std::unique_ptr<btCollisionShape> btShape;
@@ -151,7 +151,10 @@ struct PhysicsWorld::Impl
 	BodyProxy* FindOwner(const Collider& c) const;
 	void Place(ColliderProxy& p);
 	void Unplace(ColliderProxy& p);
+	/// Queues a standalone collider for the world (FlushPendingAdds builds its object and adds it).
 	void AddStandalone(ColliderProxy& p);
+	/// The Bullet object and shape of a standalone collider, from its recorded state and its pose now.
+	void BuildStandalone(ColliderProxy& p);
 	void ApplyStandaloneFlags(ColliderProxy& p);
 	void RecordBuiltState(ColliderProxy& p);
 	bool FieldsChanged(const ColliderProxy& p) const;

@@ -185,12 +185,12 @@ void PhysicsWorld::Impl::Place(ColliderProxy& p)
 {
 	RecordBuiltState(p);
 	p.owner = FindOwner(*p.collider);
-	p.btShape = BuildShape(p.shape, p.scale);
 	p.placed = true;
 	if (p.owner != nullptr)
 		p.owner->members.push_back(&p);
 	if (p.owner != nullptr && !p.trigger)
 	{
+		p.btShape = BuildShape(p.shape, p.scale);
 		p.inCompound = true;
 		p.owner->children.push_back(&p);
 		p.owner->shapeDirty = true;
@@ -211,12 +211,11 @@ void PhysicsWorld::Impl::Unplace(ColliderProxy& p)
 		p.owner->retired.push_back(std::move(p.btShape));
 		p.owner->shapeDirty = true;
 	}
-	else if (p.object && p.pendingAdd)
+	else if (p.pendingAdd)
 	{
-		// Never in the world: nothing rests on it.
+		// Never built: nothing rests on it.
 		pendingAdds[p.pendingIndex] = nullptr;
 		p.pendingAdd = false;
-		p.object.reset();
 	}
 	else if (p.object)
 	{
@@ -245,6 +244,16 @@ void PhysicsWorld::Impl::ApplyStandaloneFlags(ColliderProxy& p)
 
 void PhysicsWorld::Impl::AddStandalone(ColliderProxy& p)
 {
+	// Built when it enters the world: a collider made and removed before then (a cell map's pass
+	// replaces about half the cubes it makes) costs no Bullet object.
+	p.pendingAdd = true;
+	p.pendingIndex = pendingAdds.size();
+	pendingAdds.push_back(&p);
+}
+
+void PhysicsWorld::Impl::BuildStandalone(ColliderProxy& p)
+{
+	p.btShape = BuildShape(p.shape, p.scale);
 	p.object = std::make_unique<btCollisionObject>();
 	p.object->setCollisionShape(p.btShape.get());
 	const btTransform pose = ColliderWorldPose(*p.collider);
@@ -258,9 +267,6 @@ void PhysicsWorld::Impl::AddStandalone(ColliderProxy& p)
 	p.object->setUserPointer(&p.entry);
 	p.object->setUserIndex2(p.layer);
 	ApplyStandaloneFlags(p);
-	p.pendingAdd = true;
-	p.pendingIndex = pendingAdds.size();
-	pendingAdds.push_back(&p);
 }
 
 void PhysicsWorld::Impl::FlushPendingAdds()
@@ -271,6 +277,7 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 		if (p == nullptr)
 			return;
 		p->pendingAdd = false;
+		BuildStandalone(*p);
 		dynamics.addCollisionObject(p->object.get(), GroupOf(p->layer), MaskOf(p->layer));
 	};
 	// Small batches (a level's ground and props) keep their order.
