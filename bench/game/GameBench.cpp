@@ -252,25 +252,8 @@ void RegisterAll()
 			->ComputeStatistics("min", Fastest)
 			->Unit(benchmark::kMicrosecond);
 	};
-	frame("Frame/shipped", BM_FrameShipped)->ArgName("level")->DenseRange(1, PlayWorld::ShippedLevelCount());
-	frame("Frame/singleFile", BM_FrameSingleFile)->ArgName("figures")->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800);
-	frame("Frame/crowd", BM_FrameCrowd)->ArgName("agents")->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800);
-	frame("Frame/zombies", BM_FrameZombies)->ArgName("zombies")->Arg(100);
-	frame("Frame/grid", BM_FrameGrid)->ArgNames({"columns", "rows"})->Args({20, 100});
-	benchmark::RegisterBenchmark("Play/shipped", BM_PlayShipped)
-		->ArgName("level")
-		->DenseRange(1, PlayWorld::ShippedLevelCount())
-		->Iterations(1)
-		->Repetitions(gRepetitions)
-		->ComputeStatistics("min", Fastest)
-		->Unit(benchmark::kMillisecond);
-	benchmark::RegisterBenchmark("LevelChange", BM_LevelChange)
-		->ArgName("level")
-		->DenseRange(0, PlayWorld::ShippedLevelCount())
-		->Iterations(gLevelChanges)
-		->Repetitions(gRepetitions)
-		->ComputeStatistics("min", Fastest)
-		->Unit(benchmark::kMicrosecond);
+	// The cell map first: its 100,000-object passes are measured on a heap that no other case has
+	// fragmented yet (later in the process they cost about a quarter more).
 	benchmark::RegisterBenchmark("CellMap/create", BM_CellMapCreate)
 		->ArgNames({"columns", "rows"})
 		->Args({20, 100})
@@ -290,6 +273,25 @@ void RegisterAll()
 		->Repetitions(gRepetitions)
 		->ComputeStatistics("min", Fastest)
 		->Unit(benchmark::kMillisecond);
+	frame("Frame/shipped", BM_FrameShipped)->ArgName("level")->DenseRange(1, PlayWorld::ShippedLevelCount());
+	frame("Frame/singleFile", BM_FrameSingleFile)->ArgName("figures")->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800);
+	frame("Frame/crowd", BM_FrameCrowd)->ArgName("agents")->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800);
+	frame("Frame/zombies", BM_FrameZombies)->ArgName("zombies")->Arg(100);
+	frame("Frame/grid", BM_FrameGrid)->ArgNames({"columns", "rows"})->Args({20, 100});
+	benchmark::RegisterBenchmark("Play/shipped", BM_PlayShipped)
+		->ArgName("level")
+		->DenseRange(1, PlayWorld::ShippedLevelCount())
+		->Iterations(1)
+		->Repetitions(gRepetitions)
+		->ComputeStatistics("min", Fastest)
+		->Unit(benchmark::kMillisecond);
+	benchmark::RegisterBenchmark("LevelChange", BM_LevelChange)
+		->ArgName("level")
+		->DenseRange(0, PlayWorld::ShippedLevelCount())
+		->Iterations(gLevelChanges)
+		->Repetitions(gRepetitions)
+		->ComputeStatistics("min", Fastest)
+		->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace
