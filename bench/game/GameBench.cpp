@@ -254,25 +254,16 @@ void RegisterAll()
 	};
 	// The cell map first: its 100,000-object passes are measured on a heap that no other case has
 	// fragmented yet (later in the process they cost about a quarter more).
-	benchmark::RegisterBenchmark("CellMap/create", BM_CellMapCreate)
-		->ArgNames({"columns", "rows"})
-		->Args({20, 100})
-		->Args({100, 1000})
-		->Repetitions(gRepetitions)
-		->ComputeStatistics("min", Fastest)
-		->Unit(benchmark::kMillisecond);
-	benchmark::RegisterBenchmark("CellMap/createInWorld", BM_CellMapCreateInWorld)
-		->ArgNames({"columns", "rows"})
-		->Args({100, 1000})
-		->Repetitions(gRepetitions)
-		->ComputeStatistics("min", Fastest)
-		->Unit(benchmark::kMillisecond);
-	benchmark::RegisterBenchmark("CellMap/findThePath", BM_CellMapPath)
-		->ArgNames({"columns", "rows"})
-		->Args({100, 1000})
-		->Repetitions(gRepetitions)
-		->ComputeStatistics("min", Fastest)
-		->Unit(benchmark::kMillisecond);
+	auto map = [](const char* name, void (*fn)(benchmark::State&)) {
+		return benchmark::RegisterBenchmark(name, fn)
+			->ArgNames({"columns", "rows"})
+			->Repetitions(gRepetitions)
+			->ComputeStatistics("min", Fastest)
+			->Unit(benchmark::kMillisecond);
+	};
+	map("CellMap/create", BM_CellMapCreate)->Args({20, 100})->Args({100, 1000});
+	map("CellMap/createInWorld", BM_CellMapCreateInWorld)->Args({100, 1000});
+	map("CellMap/findThePath", BM_CellMapPath)->Args({100, 1000});
 	frame("Frame/shipped", BM_FrameShipped)->ArgName("level")->DenseRange(1, PlayWorld::ShippedLevelCount());
 	frame("Frame/singleFile", BM_FrameSingleFile)->ArgName("figures")->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800);
 	frame("Frame/crowd", BM_FrameCrowd)->ArgName("agents")->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800);
