@@ -17,4 +17,17 @@ std::unique_ptr<GameContent> GameContent::Load(const std::filesystem::path& dir,
 	return content;
 }
 
+const Template* LoadPlayableContent(const std::filesystem::path& dir, std::unique_ptr<GameContent>& content, LoadErrors& errors, std::ostream& err)
+{
+	content = GameContent::Load(dir, errors);
+	const Template* mainScene = nullptr;
+	if (content != nullptr && errors.Empty())
+		mainScene = content->Library().Load(content->Project().mainScene, errors);
+	if (mainScene != nullptr && errors.Empty())
+		return mainScene;
+	for (const LoadError& e : errors.List())
+		err << e.ToString() << '\n';
+	return nullptr;
+}
+
 } // namespace lineup

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 
 namespace lineup {
 
@@ -33,5 +34,10 @@ private:
 	ComponentRegistry mRegistry;
 	std::unique_ptr<TemplateLibrary> mLibrary;
 };
+
+/// What every program that plays does first: loads the content of `dir` into `content` and its main
+/// scene. Returns the main scene when the content is playable; otherwise null, after writing each
+/// error in `errors` to `err`, one a line (the caller adds its own summary).
+const Template* LoadPlayableContent(const std::filesystem::path& dir, std::unique_ptr<GameContent>& content, LoadErrors& errors, std::ostream& err);
 
 } // namespace lineup

@@ -134,14 +134,10 @@ int KitLevels(const std::vector<std::string>& args, std::ostream& out, std::ostr
 	}
 
 	LoadErrors errors;
-	std::unique_ptr<GameContent> content = GameContent::Load(contentDir, errors);
-	const Template* mainScene = nullptr;
-	if (content != nullptr && errors.Empty())
-		mainScene = content->Library().Load(content->Project().mainScene, errors);
-	if (mainScene == nullptr || !errors.Empty())
+	std::unique_ptr<GameContent> content;
+	const Template* mainScene = LoadPlayableContent(contentDir, content, errors, err);
+	if (mainScene == nullptr)
 	{
-		for (const LoadError& e : errors.List())
-			err << e.ToString() << '\n';
 		err << "lineup-kit levels: the content has errors; nothing played\n";
 		return kExitContentErrors;
 	}

@@ -209,14 +209,9 @@ int RunWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 	Session s;
 	LoadErrors errors;
-	s.content = GameContent::Load(contentDir, errors);
-	const Template* mainScene = nullptr;
-	if (s.content != nullptr && errors.Empty())
-		mainScene = s.content->Library().Load(s.content->Project().mainScene, errors);
-	if (mainScene == nullptr || !errors.Empty())
+	const Template* mainScene = LoadPlayableContent(contentDir, s.content, errors, err);
+	if (mainScene == nullptr)
 	{
-		for (const LoadError& e : errors.List())
-			err << e.ToString() << '\n';
 		err << kTool << ": " << errors.Count() << (errors.Count() == 1 ? " error" : " errors") << " in " << contentDir.string() << "; not started\n";
 		return kExitContentErrors;
 	}

@@ -428,18 +428,7 @@ std::vector<GameObject*> Scene::FindAllWithTag(const Tag& tag) const
 void Scene::FindAllWithTag(const Tag& tag, std::vector<GameObject*>& out) const
 {
 	out.clear();
-	if (tag.IsEmpty())
-	{
-		for (GameObject* o : mObjects)
-			if (o != nullptr && o->mTag.IsEmpty() && o->mActiveInHierarchy)
-				out.push_back(o);
-		return;
-	}
-	if (tag.Id() >= mTagged.size())
-		return;
-	for (GameObject* o : mTagged[tag.Id()].objects)
-		if (o != nullptr && o->mActiveInHierarchy)
-			out.push_back(o);
+	ForEachWithTag(tag, [&out](GameObject& o) { out.push_back(&o); });
 }
 
 GameObject* Scene::FindUntagged() const
