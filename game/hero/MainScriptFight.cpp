@@ -24,8 +24,6 @@ namespace lineup {
 
 namespace {
 
-constexpr std::string_view kCurrentLevelKey = "CurrentLevelQRT";
-
 NewHumanScript* PersonOf(const ObjectRef& ref)
 {
 	return ref == nullptr ? nullptr : ref->GetComponent<NewHumanScript>();
@@ -211,8 +209,8 @@ void MainScript::FakeWin(const Vec3& centerPos)
 	PlaySound(4);
 	Prefs& prefs = world().prefs();
 	// A stored number already at the top of int (a file edited by hand) stays there, not wrapping.
-	const int level = prefs.GetInt(kCurrentLevelKey, 1);
-	prefs.SetInt(kCurrentLevelKey, level < std::numeric_limits<int>::max() ? level + 1 : level);
+	const int level = LevelScript::StoredLevel(prefs); // a number below 1 was played as 1
+	prefs.SetInt(LevelScript::kLevelKey, level < std::numeric_limits<int>::max() ? level + 1 : level);
 	isGameEnded = true;
 	isHeroMoving = false;
 }

@@ -73,6 +73,11 @@ void LevelScript::OnLoaded(LoadErrors& errors)
 		errors.AddField("sliderTime", "must be above 0 (seconds the level bar takes to fill)");
 }
 
+int LevelScript::StoredLevel(const Prefs& prefs)
+{
+	return std::max(prefs.GetInt(kLevelKey, 1), 1);
+}
+
 size_t LevelScript::TemplateIndexFor(int level) const
 {
 	const int n = static_cast<int>(levels.size());
@@ -85,7 +90,7 @@ void LevelScript::Awake()
 	blockTimer = startBlockTime;
 	rubiesCollected = world().prefs().GetInt(kRubiesKey, 0);
 	UpdateRubies();
-	currentLevel = std::max(world().prefs().GetInt(kLevelKey, 1), 1);
+	currentLevel = StoredLevel(world().prefs());
 	CreateLevel();
 	startDelay = 0.1f;
 	HideColorBars();
@@ -148,7 +153,10 @@ void LevelScript::Update()
 		bar->SetValue(std::min(bar->Value() + dt / sliderTime, 1.0f));
 	if (restartTimer > 0.0f)
 		restartTimer -= dt;
-	if (TickCountdown(startTimer, dt))
+	// The two timers of a level change start counting in the frame after the change, so the report
+	// goes out in the next frame and the new hero is found a full 0.15 s later.
+	const bool changedThisFrame = levelChangeFrame == world().time().FrameCount();
+	if (!changedThisFrame && TickCountdown(startTimer, dt))
 	{
 		startTimer = 0.0f;
 		ballObject = ObjectRef(scene().FindWithTag(tags::Ball()));
@@ -163,7 +171,7 @@ void LevelScript::Update()
 		ballObject = ObjectRef(scene().FindWithTag(tags::Ball()));
 		SendGameStarted();
 	}
-	if (TickCountdown(delayTimer, dt))
+	if (!changedThisFrame && TickCountdown(delayTimer, dt))
 		SendGameStarted();
 }
 
@@ -175,10 +183,12 @@ void LevelScript::DoRestart()
 	const int s = hero->gameState;
 	if ((s == 1 && oneIsPressed) || blockTimer > 0.0f)
 		return;
-	hero->gameState = 1;
-	oneIsPressed = true;
+	// Inside the restart lock nothing changes: setting the state of a failed or winning hero to 1
+	// here would make every later go-on action look like a second tap in play.
 	if (restartTimer > 0.0f)
 		return;
+	hero->gameState = 1;
+	oneIsPressed = true;
 	restartTimer = 1.0f;
 	switch (s)
 	{
@@ -199,7 +209,7 @@ void LevelScript::DoRestart()
 
 void LevelScript::LoadNextLevel(bool isNext)
 {
-	currentLevel = std::max(world().prefs().GetInt(kLevelKey, 1), 1);
+	currentLevel = StoredLevel(world().prefs());
 	world().analytics().GameFinished(isNext, 1.0f, std::to_string(currentLevel));
 	if (levelObject != nullptr)
 	{
@@ -218,6 +228,7 @@ void LevelScript::LoadNextLevel(bool isNext)
 	CreateLevel();
 	delayTimer = 0.01f;
 	startTimer = 0.15f;
+	levelChangeFrame = world().time().FrameCount();
 	HideColorBars();
 }
 

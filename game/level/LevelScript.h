@@ -5,12 +5,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace lineup {
 
 class MainScript;
+class Prefs;
 
 /// On the level-flow object (tag "LevelObject"), which lives as long as the app runs.
 ///
@@ -77,6 +79,8 @@ public:
 
 	/// The current level instance; empty before creation or after a failed instantiation.
 	const ObjectRef& LevelObject() const { return levelObject; }
+	/// The stored level number as played: absent or below 1 is 1.
+	static int StoredLevel(const Prefs& prefs);
 	/// levels index played for stored level number `level` (see the class comment); needs a
 	/// non-empty `levels`.
 	size_t TemplateIndexFor(int level) const;
@@ -98,6 +102,8 @@ private:
 	float blockTimer = 0.0f;
 	bool oneIsPressed = false;
 	ObjectRef ballObject;
+	/// Frame count of the last LoadNextLevel; -1 before any.
+	int64_t levelChangeFrame = -1;
 };
 
 } // namespace lineup

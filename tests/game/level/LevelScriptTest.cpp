@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace lineup {
 namespace {
 
@@ -50,11 +52,11 @@ protected:
 		mainTemplate = game.LoadText("test/main", kMain);
 	}
 	void SetUp() override { ASSERT_NE(mainTemplate, nullptr); }
-	/// Creates the main scene with the store holding `storedLevel` (0 = absent) and `rubies`.
-	void Start(int storedLevel = 0, int rubies = -1)
+	/// Creates the main scene with the store holding `storedLevel` (none = absent) and `rubies`.
+	void Start(std::optional<int> storedLevel = std::nullopt, int rubies = -1)
 	{
-		if (storedLevel != 0)
-			game.world->prefs().SetInt(LevelScript::kLevelKey, storedLevel);
+		if (storedLevel)
+			game.world->prefs().SetInt(LevelScript::kLevelKey, *storedLevel);
 		if (rubies >= 0)
 			game.world->prefs().SetInt(LevelScript::kRubiesKey, rubies);
 		main = &game.Spawn(*mainTemplate);
@@ -241,7 +243,9 @@ TEST_P(GoOnActionTest, ByHeroStateAndTimers)
 	EXPECT_EQ(finished[0].won, c.won);
 	EXPECT_EQ(finished[0].score, 1.0f);
 	EXPECT_EQ(finished[0].level, c.reported);
-	// Next frame: the game-started report; 0.15 s later the new hero starts by itself.
+	EXPECT_EQ(game.Reports("game_started").size(), 1u) << "not in the frame of the change";
+	// Next frame: the game-started report; once 0.15 s of frame time have run from the next frame on
+	// (in float, ten frames of 1/60 s) the new hero is found and started by itself.
 	game.Frame();
 	const auto started = game.Reports("game_started");
 	ASSERT_EQ(started.size(), 2u);
@@ -249,8 +253,12 @@ TEST_P(GoOnActionTest, ByHeroStateAndTimers)
 	MainScript* fresh = Hero();
 	ASSERT_NE(fresh, nullptr);
 	EXPECT_NE(fresh, hero);
+	game.Frames(8);
+	EXPECT_TRUE(StateOf<ObjectRef>(*flow, "ballObject") == nullptr) << "9 frames after the change";
+	game.Frame();
+	EXPECT_EQ(StateOf<ObjectRef>(*flow, "ballObject").Get(), &fresh->gameObject()) << "10 frames after the change";
 	EXPECT_FALSE(fresh->isStarted);
-	game.Simulate(0.25f);
+	game.Simulate(0.1f);
 	EXPECT_TRUE(fresh->isStarted);
 	EXPECT_EQ(fresh->gameState, 1);
 }
@@ -265,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GoOnActionTest,
 		GoCase{"SecondGoInPlayChangesNothing", 1, false, 0.0f, false, "L1", false, "", 1}),
 	[](const testing::TestParamInfo<GoCase>& info) { return std::string(info.param.name); });
 
-TEST_F(LevelFlowTest, RestartLockSetsTheStateButKeepsTheLevelForASecond)
+TEST_F(LevelFlowTest, InsideTheRestartLockAGoOnActionChangesNothing)
 {
 	Start();
 	FirstStart();
@@ -279,13 +287,49 @@ TEST_F(LevelFlowTest, RestartLockSetsTheStateButKeepsTheLevelForASecond)
 	game.Go();
 	game.Frame();
 	EXPECT_EQ(game.trace.Of("level").size(), 2u) << "inside the restart lock no level is created";
-	EXPECT_EQ(second->gameState, 1) << "the state is set before the lock is tested";
-	second->gameState = 2;
+	EXPECT_EQ(second->gameState, 2) << "nor is the failed hero's state touched";
 	game.Simulate(0.7f); // the lock (1 s) has run out
 	game.Go();
 	game.Frame();
 	EXPECT_EQ(game.trace.Of("level").size(), 3u);
 }
+
+struct RaiseCase
+{
+	std::optional<int> stored;
+	int raised;          ///< stored after the finish
+	const char* played;  ///< root name of the level the go-on action creates
+};
+
+void PrintTo(const RaiseCase& c, std::ostream* os)
+{
+	*os << "stored " << (c.stored ? std::to_string(*c.stored) : std::string("absent"));
+}
+
+class LevelRaiseTest : public LevelFlowTest, public testing::WithParamInterface<RaiseCase>
+{
+};
+
+TEST_P(LevelRaiseTest, TheFinishRaisesTheNumberAsPlayedAndTheWinScreenTellsTheTruth)
+{
+	const RaiseCase& c = GetParam();
+	Start(c.stored);
+	FirstStart();
+	Hero()->FakeWin(Hero()->gameObject().transform().Position());
+	EXPECT_EQ(game.world->prefs().GetInt(LevelScript::kLevelKey, 0), c.raised);
+	game.Simulate(2.5f); // the win run, the passed screen and its go-on block
+	ASSERT_EQ(Hero()->gameState, 3);
+	EXPECT_EQ(TextOf("Canvas/Next"), std::to_string(c.raised)) << "the promised level";
+	game.Go();
+	game.Frame();
+	EXPECT_EQ(LevelInPlay(), c.played);
+	ASSERT_EQ(game.Reports("game_finished").size(), 1u);
+	EXPECT_EQ(game.Reports("game_finished")[0].level, std::to_string(c.raised));
+}
+
+INSTANTIATE_TEST_SUITE_P(BelowOneIsOne, LevelRaiseTest,
+	testing::Values(RaiseCase{std::nullopt, 2, "L2"}, RaiseCase{1, 2, "L2"}, RaiseCase{0, 2, "L2"}, RaiseCase{-3, 2, "L2"},
+		RaiseCase{2, 3, "L3"}));
 
 TEST_F(LevelFlowTest, GoOnActionIsIgnoredWhileNoHeroIsKnown)
 {

@@ -41,6 +41,15 @@ inline std::string KeptInput(const std::string& name)
 	return text;
 }
 
+/// A hand-made level kept for tests: tests/support/levels/`name`.json.
+inline std::string TestLevel(const std::string& name)
+{
+	const std::filesystem::path file = std::filesystem::path(LINEUP_SOURCE_DIR) / "tests/support/levels" / (name + ".json");
+	const std::string text = test::TempFolder::Read(file);
+	EXPECT_FALSE(text.empty()) << "no test level at " << file;
+	return text;
+}
+
 /// The main scene's level list (the LevelScript's `levels`), or empty after a test failure.
 inline std::vector<std::string> LevelList(const std::filesystem::path& content)
 {
