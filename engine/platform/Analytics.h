@@ -25,12 +25,18 @@ public:
 /// Appends one JSON line per report to a file (its folder is created if needed):
 ///   {"name":"game_started","level":"3"}
 ///   {"name":"game_finished","level":"4","won":true,"score":1.0}
-/// A write failure is reported once through onWarning and play goes on.
+/// A write failure is reported once through onWarning and play goes on. A line cut short by a killed
+/// write is left as it is; the next record starts on a line of its own.
 class FileAnalyticsSink : public AnalyticsSink
 {
 public:
 	explicit FileAnalyticsSink(std::filesystem::path file) : mFile(std::move(file)) {}
 	void Report(const AnalyticsReport& report) override;
+
+	/// The records of an analytics file in order. A line that is not one whole record (cut short,
+	/// merged, edited) is skipped and counted in `damagedLines` (may be null). A missing or unreadable
+	/// file has no records.
+	static std::vector<AnalyticsReport> Read(const std::filesystem::path& file, size_t* damagedLines);
 	const std::string& LastError() const { return mLastError; }
 	const std::filesystem::path& File() const { return mFile; }
 
