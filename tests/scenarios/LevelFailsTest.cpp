@@ -77,12 +77,12 @@ TEST_P(LevelFail, DeathFailTheFailedScreenAndTheRetryOfTheSameLevel)
 
 INSTANTIATE_TEST_SUITE_P(Deaths, LevelFail,
 	testing::Values(
-		// Crowd mode: three recruits, then a run at the guard zombie.
+		// Crowd mode: three recruits, then a run left at the guard zombie by the corner.
 		FailCase{"Zombie", "crowd_zombies",
 			"2.0 down 540 1500\n2.1 up 540 1500\n"
 			"3.2 down 540 1500\n3.25 move 494 1500\n3.3 up 494 1500\n"
 			"4.5 down 540 1500\n4.55 move 658 1500\n4.6 up 658 1500\n"
-			"7.0 down 540 1500\n7.05 move 510 1500\n7.1 up 510 1500\n",
+			"7.0 down 540 1500\n7.05 move 387 1500\n7.1 up 387 1500\n",
 			true, true},
 		// Crowd mode: one recruit, then a run into the right-hand spikes.
 		FailCase{"Hazard", "crowd_zombies", "2.0 down 540 1500\n2.1 up 540 1500\n3.2 down 540 1500\n3.25 move 632 1500\n3.3 up 632 1500\n", true,

@@ -108,8 +108,9 @@ TEST(LevelWinDetails, CrowdZombiesDieOnTheSpikesWhileTheCrowdFollows)
 	const LevelRun run = LevelRun::Play(RepoContent(), "levels/crowd_zombies", KeptInput("crowd_zombies"), 9.0f);
 	ASSERT_TRUE(run.end.is_object());
 	EXPECT_EQ(run.end["followHumansList"], json({"Person1", "Person2", "Person3"}));
-	// Every zombie woke and registered once; the two beyond the spikes are gone, the guard stands.
-	EXPECT_EQ(run.end["zombiesList"], json({nullptr, nullptr, "Guard"}));
+	// The two beyond the spikes woke, registered once and are gone; the guard by the corner, away from
+	// the way to the finish, never woke.
+	EXPECT_EQ(run.end["zombiesList"], json({nullptr, nullptr}));
 }
 
 TEST(LevelWinDetails, BossFightIsWonBeforeTheFinishAndOnlyTheFinishRaisesTheLevel)
