@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/common/Heading.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 
 #include <string>
@@ -28,7 +29,7 @@ void EggScript::OnLoaded(LoadErrors& errors)
 void EggScript::FixedUpdate()
 {
 	if (TickCountdown(awakeTimer, world().time().DeltaTime()))
-		pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
+		pObject = ObjectRef(FindLiveWithTag(scene(), tags::Ball()));
 }
 
 void EggScript::CreateUnit()
@@ -36,9 +37,8 @@ void EggScript::CreateUnit()
 	if (!isAlive)
 		return;
 	isAlive = false;
-	if (pObject == nullptr)
-		pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
-	GameObject* parent = pObject == nullptr ? nullptr : pObject->Parent();
+	const GameObject* player = FindAgainWhileEmpty(pObject, scene(), tags::Ball());
+	GameObject* parent = player == nullptr ? nullptr : player->Parent();
 	const Vec3 at = transform().Position();
 	for (const TemplateRef& unit : createdUnits)
 		if (unit)

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/common/Heading.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 
 #include <cmath>
@@ -75,7 +76,7 @@ void ObjectScript::Awake()
 		if (Animator* a = anim.Get())
 			a->SetFloat("PosY", 1.0f);
 	if (isFollowingPlayer)
-		playerObject = ObjectRef(scene().FindWithTag(tags::Ball()));
+		playerObject = ObjectRef(FindLiveWithTag(scene(), tags::Ball()));
 	const int index = world().random().Range(0, static_cast<int>(cubeColors.size()));
 	if (!cubeColors.empty())
 		if (MeshRenderer* r = rendererObject->GetComponent<MeshRenderer>())
@@ -134,7 +135,7 @@ void ObjectScript::Steer()
 			body->SetVelocity(speed);
 		return;
 	}
-	const GameObject* player = playerObject.Get();
+	const GameObject* player = FindAgainWhileEmpty(playerObject, scene(), tags::Ball());
 	if (player == nullptr)
 		return;
 	const Vec3 self = transform().Position();

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/blocks/ObjectScript.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 #include "game/level/GlobalScript.h"
 
@@ -42,7 +43,7 @@ void SlimeScript::Awake()
 
 void SlimeScript::Start()
 {
-	globalObject = ObjectRef(scene().FindWithTag(tags::Global()));
+	globalObject = ObjectRef(FindLiveWithTag(scene(), tags::Global()));
 }
 
 void SlimeScript::FixedUpdate()
@@ -66,9 +67,8 @@ void SlimeScript::FixedUpdate()
 void SlimeScript::Duplicate()
 {
 	duplicationTimer = duplicationTime;
-	if (globalObject == nullptr)
-		globalObject = ObjectRef(scene().FindWithTag(tags::Global()));
-	GlobalScript* registry = globalObject == nullptr ? nullptr : globalObject->GetComponent<GlobalScript>();
+	GameObject* global = FindAgainWhileEmpty(globalObject, scene(), tags::Global());
+	GlobalScript* registry = global == nullptr ? nullptr : global->GetComponent<GlobalScript>();
 	if (registry == nullptr)
 		return;
 	std::vector<ObjectRef>& cubes = registry->cubesList;

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "game/common/Hierarchy.h"
 #include "game/common/HeroRun.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 
 #include <string>
@@ -55,14 +56,12 @@ void SpawnScript::Awake()
 
 void SpawnScript::Start()
 {
-	pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
+	pObject = ObjectRef(FindLiveWithTag(scene(), tags::Ball()));
 }
 
 void SpawnScript::FixedUpdate()
 {
-	if (pObject == nullptr)
-		pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
-	if (!HeroRunIsOn(pObject.Get()))
+	if (!HeroRunIsOn(FindAgainWhileEmpty(pObject, scene(), tags::Ball())))
 		return;
 	const float d = world().time().DeltaTime();
 	if (unitsToSpawn >= 1)

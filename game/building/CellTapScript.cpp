@@ -12,6 +12,7 @@
 #include "game/common/HeroRun.h"
 #include "game/common/ScreenRay.h"
 #include "game/common/Tags.h"
+#include "game/common/TagLookup.h"
 
 #include <algorithm>
 
@@ -50,25 +51,26 @@ MapCreationScript* CellTapScript::Map() const
 
 void CellTapScript::Start()
 {
-	playerObject = ObjectRef(scene().FindWithTag(tags::Ball()));
-	cameraObject = ObjectRef(scene().FindWithTag(tags::MainCamera()));
+	playerObject = ObjectRef(FindLiveWithTag(scene(), tags::Ball()));
+	cameraObject = ObjectRef(FindLiveWithTag(scene(), tags::MainCamera()));
 	ShowWay();
 }
 
 void CellTapScript::Update()
 {
-	if (HeroRunIsOn(playerObject.Get()) && world().input().PointerWentDown())
+	const GameObject* player = FindAgainWhileEmpty(playerObject, scene(), tags::Ball());
+	if (HeroRunIsOn(player) && world().input().PointerWentDown())
 		TapAt(world().input().PointerPosition());
 	MapCreationScript* map = Map();
-	if (map == nullptr || playerObject == nullptr)
+	if (map == nullptr || player == nullptr)
 		return;
-	if (map->GetCurrentCell(playerObject->transform().Position()) != heroCell)
+	if (map->GetCurrentCell(player->transform().Position()) != heroCell)
 		ShowWay();
 }
 
 int CellTapScript::TapAt(const Vec2& pixels)
 {
-	const GameObject* camera = cameraObject.Get();
+	const GameObject* camera = FindAgainWhileEmpty(cameraObject, scene(), tags::MainCamera());
 	const Camera* lens = camera == nullptr ? nullptr : camera->GetComponent<Camera>();
 	if (lens == nullptr)
 		return 0;

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/common/HeroRun.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 
 #include <cmath>
@@ -42,12 +43,12 @@ void CubesGeneratorScript::Awake()
 
 void CubesGeneratorScript::Start()
 {
-	pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
+	pObject = ObjectRef(FindLiveWithTag(scene(), tags::Ball()));
 }
 
 void CubesGeneratorScript::FixedUpdate()
 {
-	if (!HeroRunIsOn(pObject.Get()))
+	if (!HeroRunIsOn(FindAgainWhileEmpty(pObject, scene(), tags::Ball())))
 		return;
 	cubeGenerationTimer -= world().time().DeltaTime();
 	if (cubeGenerationTimer <= 0.0f)

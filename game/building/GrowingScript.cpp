@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "game/blocks/ObjectScript.h"
 #include "game/common/HeroRun.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 
 namespace lineup {
@@ -59,12 +60,12 @@ void GrowingScript::Awake()
 
 void GrowingScript::Start()
 {
-	pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
+	pObject = ObjectRef(FindLiveWithTag(scene(), tags::Ball()));
 }
 
 void GrowingScript::FixedUpdate()
 {
-	if (!HeroRunIsOn(pObject.Get()))
+	if (!HeroRunIsOn(FindAgainWhileEmpty(pObject, scene(), tags::Ball())))
 		return;
 	const float d = world().time().DeltaTime();
 	for (size_t i = 0; i < growedCubesList.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 
 namespace lineup {
@@ -21,14 +22,12 @@ void ObjectDeactivatorScript::Awake()
 
 void ObjectDeactivatorScript::Start()
 {
-	pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
+	pObject = ObjectRef(FindLiveWithTag(scene(), tags::Ball()));
 }
 
 void ObjectDeactivatorScript::FixedUpdate()
 {
-	if (pObject == nullptr)
-		pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
-	const GameObject* player = pObject.Get();
+	const GameObject* player = FindAgainWhileEmpty(pObject, scene(), tags::Ball());
 	if (player == nullptr)
 		return;
 	if (player->transform().Position().z - transform().Position().z > destroyDistance)

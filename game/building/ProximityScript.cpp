@@ -13,6 +13,7 @@
 #include "game/building/GenerationScript.h"
 #include "game/common/Heading.h"
 #include "game/common/HeroRun.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 
 namespace lineup {
@@ -147,9 +148,7 @@ void ProximityScript::FixedUpdate()
 	}
 	if (onlyInPlay)
 	{
-		if (mHero == nullptr)
-			mHero = ObjectRef(scene().FindWithTag(tags::Ball()));
-		if (!HeroRunIsOn(mHero.Get()))
+		if (!HeroRunIsOn(FindAgainWhileEmpty(mHero, scene(), tags::Ball())))
 			return;
 	}
 	const Vec3 own = transform().Position();

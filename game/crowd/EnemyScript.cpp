@@ -1,3 +1,4 @@
+#include "game/common/TagLookup.h"
 #include "game/crowd/EnemyScript.h"
 
 #include "engine/anim/Animator.h"
@@ -55,8 +56,8 @@ void EnemyScript::FixedUpdate()
 
 	if (startTimer > 0.0f)
 		startTimer -= dt;
-	if (startTimer <= 0.0f && pObject == nullptr)
-		pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
+	if (startTimer <= 0.0f)
+		FindAgainWhileEmpty(pObject, scene(), tags::Ball());
 
 	if (!isActive || pObject == nullptr)
 		return;

@@ -1,3 +1,4 @@
+#include "game/common/TagLookup.h"
 #include "game/crowd/LoseColliderScript.h"
 
 #include "engine/core/Scene.h"
@@ -28,7 +29,7 @@ void LoseColliderScript::ApplyContactRules(GameObject& other)
 	if (!other.CompareTag(tags::Ground()) || !isActive)
 		return;
 	isActive = false;
-	pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
+	pObject = ObjectRef(FindLiveWithTag(scene(), tags::Ball()));
 	if (pObject == nullptr)
 		return;
 	if (MainScript* hero = pObject->GetComponent<MainScript>())

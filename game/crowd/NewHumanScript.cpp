@@ -1,3 +1,4 @@
+#include "game/common/TagLookup.h"
 #include "game/crowd/NewHumanScript.h"
 
 #include "engine/anim/Animator.h"
@@ -107,7 +108,7 @@ void NewHumanScript::FixedUpdate()
 
 	if (TickCountdown(startTimer, dt))
 	{
-		pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
+		pObject = ObjectRef(FindLiveWithTag(scene(), tags::Ball()));
 		if (pObject != nullptr)
 		{
 			const MainScript* hero = pObject->GetComponent<MainScript>();
@@ -290,9 +291,7 @@ std::optional<float> NewHumanScript::CastDown(const Vec3& position) const
 
 GameObject* NewHumanScript::Player()
 {
-	if (pObject == nullptr)
-		pObject = ObjectRef(scene().FindWithTag(tags::Ball()));
-	return pObject.Get();
+	return FindAgainWhileEmpty(pObject, scene(), tags::Ball());
 }
 
 void NewHumanScript::StopAgent(bool remove)

@@ -1,4 +1,5 @@
 // The hero's state, its creation sequence and the small operations of the level flow and the UI.
+#include "game/common/TagLookup.h"
 #include "game/hero/MainScript.h"
 
 #include "engine/anim/Animator.h"
@@ -123,19 +124,22 @@ void MainScript::Awake()
 	anim = Ref<Animator>(animatorObject->GetComponent<Animator>());
 	rb = Ref<Rigidbody>(self.GetComponent<Rigidbody>());
 
-	mainCamera = ObjectRef(s.FindWithTag(tags::MainCamera()));
-	enemyObject = ObjectRef(s.FindWithTag(tags::Enemy()));
-	sManager = ObjectRef(s.FindWithTag(tags::SManager()));
+	// The hero is created in the frame that destroys the previous level: only live objects count.
+	mainCamera = ObjectRef(FindLiveWithTag(s, tags::MainCamera()));
+	enemyObject = ObjectRef(FindLiveWithTag(s, tags::Enemy()));
+	sManager = ObjectRef(FindLiveWithTag(s, tags::SManager()));
 	sM = Ref<SManager>(sManager == nullptr ? nullptr : sManager->GetComponent<SManager>());
-	canvasObject = ObjectRef(s.FindWithTag(tags::Canvas()));
-	levelsObject = ObjectRef(s.FindWithTag(tags::LevelObject()));
+	canvasObject = ObjectRef(FindLiveWithTag(s, tags::Canvas()));
+	levelsObject = ObjectRef(FindLiveWithTag(s, tags::LevelObject()));
 
-	for (GameObject* human : s.FindAllWithTag(tags::Human()))
-		humansList.push_back(ObjectRef(human));
+	s.ForEachWithTag(tags::Human(), [this](GameObject& human) {
+		if (!human.IsDestroyed())
+			humansList.push_back(ObjectRef(human));
+	});
 
 	if (lookObject == nullptr)
 		lookObject = ObjectRef(self);
-	GameObject* rig = s.FindWithTag(Tag(world().project().cameraRigTag));
+	GameObject* rig = FindLiveWithTag(s, Tag(world().project().cameraRigTag));
 	cinCam = ObjectRef(rig);
 	if (rig != nullptr)
 		if (FollowCameraRig* follow = rig->GetComponent<FollowCameraRig>())

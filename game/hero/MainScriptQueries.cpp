@@ -1,5 +1,6 @@
 // The hero's side-effect-free questions about the world: ground along a line, the member of its side
 // nearest to the boss, and the downward ground ray every hero rule uses.
+#include "game/common/TagLookup.h"
 #include "game/hero/MainScript.h"
 
 #include "engine/core/Scene.h"
@@ -38,9 +39,7 @@ bool MainScript::GroundIsExists(const Vec3& startPos, const Vec3& endPos) const
 
 GameObject* MainScript::Boss()
 {
-	if (enemyObject == nullptr)
-		enemyObject = ObjectRef(scene().FindWithTag(tags::Enemy()));
-	return enemyObject.Get();
+	return FindAgainWhileEmpty(enemyObject, scene(), tags::Enemy());
 }
 
 int MainScript::FindTheClosestOne()

@@ -1,3 +1,4 @@
+#include "game/common/TagLookup.h"
 #include "game/presentation/CameraCueScript.h"
 
 #include "engine/anim/Animator.h"
@@ -24,9 +25,8 @@ void CameraCueScript::Awake()
 
 CameraAnimScript* CameraCueScript::Rig()
 {
-	if (cameraRig == nullptr)
-		cameraRig = ObjectRef(scene().FindWithTag(Tag(world().project().cameraRigTag)));
-	return cameraRig == nullptr ? nullptr : cameraRig->GetComponent<CameraAnimScript>();
+	const GameObject* rig = FindAgainWhileEmpty(cameraRig, scene(), Tag(world().project().cameraRigTag));
+	return rig == nullptr ? nullptr : rig->GetComponent<CameraAnimScript>();
 }
 
 void CameraCueScript::LateUpdate()
