@@ -6,6 +6,7 @@
 #include "app/common/KitCellMap.h"
 #include "app/common/KitDressing.h"
 #include "app/common/KitLevels.h"
+#include "app/common/KitPreview.h"
 #include "app/common/KitSoak.h"
 
 #include <filesystem>
@@ -45,6 +46,8 @@ const std::vector<KitCommand>& KitCommands()
 		{"bricks", "[OPTIONS]", "run the brick grid's draw (--rows R --columns C --hole P --chances A,B,..) and print the grid", &KitBricks},
 		{"levels", "[OPTIONS]", "play every level of the campaign with the bot (--seeds K, --level N, --input FILE) and print a table",
 			&KitLevels},
+		{"preview", "LEVEL --png FILE", "draw a level from above as built, with a legend and a scale bar (--bot: with the bot's run)",
+			&KitPreview},
 		{"soak", "[OPTIONS]", "play the whole campaign over and over in one world with the bot (--passes N) and check memory", &KitSoak},
 	};
 	return commands;

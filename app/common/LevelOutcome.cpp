@@ -7,11 +7,13 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/common/Heading.h"
 #include "game/common/Tags.h"
+#include "game/crowd/EnemyScript.h"
 #include "game/crowd/LoseColliderScript.h"
 #include "game/crowd/NewHumanScript.h"
 #include "game/hero/MainScript.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lineup {
 
@@ -69,6 +71,37 @@ std::string LevelOutcome::ReasonOfDeath(World& world, const MainScript& hero) co
 	return loss::kDeath;
 }
 
+void LevelOutcome::MeasureDanger(World& world, const MainScript& hero)
+{
+	// The hero's contact box as the bot's view gives it: about 0.3 either side of its feet.
+	constexpr float kHeroHalf = 0.3f;
+	constexpr float kHeight = 1.5f;
+	const Vec3 at = hero.transform().Position();
+	auto consider = [&](float gap) {
+		gap = std::max(gap, 0.0f);
+		if (closestDanger < 0.0f || gap < closestDanger)
+			closestDanger = gap;
+	};
+	world.scene().ForEachWithTag(tags::BadObject(), [&](GameObject& h) {
+		if (h.IsDestroyed() || !h.ActiveInHierarchy())
+			return;
+		const std::optional<SeenBox> box = BoxOf(h);
+		if (!box || box->center.y - box->halfExtents.y > at.y + kHeight || box->center.y + box->halfExtents.y < at.y - 0.5f)
+			return;
+		const float dx = std::abs(box->center.x - at.x) - box->halfExtents.x - kHeroHalf;
+		const float dz = std::abs(box->center.z - at.z) - box->halfExtents.z - kHeroHalf;
+		consider(dx > 0.0f && dz > 0.0f ? std::sqrt(dx * dx + dz * dz) : std::max(dx, dz));
+	});
+	world.scene().ForEachWithTag(tags::Zombie(), [&](GameObject& z) {
+		const EnemyScript* zombie = z.GetComponent<EnemyScript>();
+		if (z.IsDestroyed() || !z.ActiveInHierarchy() || zombie == nullptr || !zombie->isActive)
+			return;
+		const Vec3 p = z.transform().Position();
+		if (std::abs(p.y - at.y) < kHeight)
+			consider(HorizontalDistance(p, at) - 2.0f * kHeroHalf);
+	});
+}
+
 void LevelOutcome::AfterFrame(World& world, int64_t frame)
 {
 	if (result != Result::Playing)
@@ -103,11 +136,19 @@ void LevelOutcome::AfterFrame(World& world, int64_t frame)
 		// The one taken in this frame is the only person left out of the refresh that re-enables every
 		// other one, or it was absorbed and is gone.
 		if (recruited && !p.recruited)
+		{
 			p.recruited = person == nullptr ? !p.outOfPlay : !person->isActive && !person->IsOutOfPlay();
+			if (p.recruited)
+				recruitOrder.push_back({p.object == nullptr ? std::string() : p.object->Name(), p.lastSeen, frame});
+		}
+		if (person != nullptr && !p.recruited)
+			p.lastSeen = person->transform().Position();
 	}
 	recruits = static_cast<int>(std::count_if(mPeople.begin(), mPeople.end(), [](const Person& p) { return p.recruited; }));
 	mPower = hero->currentPower;
 
+	if (hero->isStarted && !hero->IsDestroyed() && !hero->isGameEnded)
+		MeasureDanger(world, *hero);
 	if (hero->IsDestroyed() && !mWasDead)
 		reason = ReasonOfDeath(world, *hero);
 	mWasDead = hero->IsDestroyed();

@@ -1,6 +1,7 @@
 #pragma once
 // Watches one level being played: whether it is won or lost, why it was lost, and what the play took.
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 
 #include <cstdint>
 #include <string>
@@ -54,6 +55,17 @@ public:
 	int64_t finishFrame = -1;
 	/// The boss was beaten in a fight.
 	bool wonFight = false;
+	/// The people taken in, in the order they were taken, each where it was last seen waiting.
+	struct Recruit
+	{
+		std::string name;
+		Vec3 position{0.0f};
+		int64_t frame = 0;
+	};
+	std::vector<Recruit> recruitOrder;
+	/// The nearest the hero came to a hazard or a live zombie while in play, edge to edge in scene
+	/// units (horizontal, among those within a person's height); negative until it was near one.
+	float closestDanger = -1.0f;
 
 private:
 	std::string ReasonOfDeath(World& world, const MainScript& hero) const;
@@ -66,7 +78,9 @@ private:
 		ObjectRef object;
 		bool outOfPlay = false;
 		bool recruited = false;
+		Vec3 lastSeen{0.0f};
 	};
+	void MeasureDanger(World& world, const MainScript& hero);
 	std::vector<Person> mPeople;
 	bool mSeen = false;
 	bool mWasMoving = false;

@@ -2,6 +2,7 @@
 
 #include "app/common/Bot.h"
 #include "app/common/LevelOutcome.h"
+#include "app/common/LevelStage.h"
 #include "engine/content/Template.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -18,16 +19,7 @@ namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-template <class T>
-T* FindInTree(const GameObject& root)
-{
-	if (T* t = root.GetComponent<T>())
-		return t;
-	for (const Transform* child : root.transform().Children())
-		if (T* t = FindInTree<T>(child->Owner()))
-			return t;
-	return nullptr;
-}
+} // namespace
 
 std::string ModeOf(const Template& level)
 {
@@ -42,8 +34,6 @@ std::string ModeOf(const Template& level)
 	return mode;
 }
 
-} // namespace
-
 int CampaignLength(const Template& mainScene)
 {
 	const LevelScript* flow = FindInTree<LevelScript>(mainScene.Root());
@@ -55,16 +45,18 @@ LevelReport PlayLevel(World& world, const Template& mainScene, const LevelPlayOp
 	LevelReport report;
 	report.level = options.level;
 	const LevelScript* listed = FindInTree<LevelScript>(mainScene.Root());
-	if (listed != nullptr && !listed->levels.empty())
-		if (const Template* level = listed->levels[listed->TemplateIndexFor(options.level)].tmpl)
-		{
-			report.templateName = level->Name();
-			report.title = level->Title();
-			report.mode = ModeOf(*level);
-		}
-
-	world.prefs().SetInt(LevelScript::kLevelKey, options.level);
-	world.scene().Instantiate(mainScene, Vec3(0.0f), kIdentityQuat);
+	StagedLevel staged;
+	staged.number = options.levelTemplate != nullptr ? 0 : options.level;
+	staged.level = options.levelTemplate;
+	if (staged.level == nullptr && listed != nullptr && !listed->levels.empty())
+		staged.level = listed->levels[listed->TemplateIndexFor(options.level)].tmpl;
+	if (staged.level != nullptr)
+	{
+		report.templateName = staged.level->Name();
+		report.title = staged.level->Title();
+		report.mode = ModeOf(*staged.level);
+	}
+	StageLevel(world, mainScene, staged);
 
 	Bot own(options.botSeed);
 	Bot& bot = options.bot != nullptr ? *options.bot : own;
@@ -90,6 +82,8 @@ LevelReport PlayLevel(World& world, const Template& mainScene, const LevelPlayOp
 		else
 			world.Frame(kFrameTime);
 		outcome.AfterFrame(world, frame);
+		if (options.afterFrame)
+			options.afterFrame(world, outcome, frame);
 	}
 	outcome.TimeOut();
 
@@ -99,6 +93,7 @@ LevelReport PlayLevel(World& world, const Template& mainScene, const LevelPlayOp
 	report.launches = outcome.launches;
 	report.recruits = outcome.recruits;
 	report.startFrame = outcome.startFrame;
+	report.closestDanger = outcome.closestDanger;
 	if (outcome.startFrame >= 0 && outcome.finishFrame >= 0)
 		report.secondsToFinish = static_cast<double>(outcome.finishFrame - outcome.startFrame) / 60.0;
 	return report;

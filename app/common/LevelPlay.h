@@ -1,14 +1,17 @@
 #pragma once
 // Plays one level of the campaign on its own, with the bot or an input script, and reports how it went.
+#include "engine/core/GameObject.h"
 #include "engine/platform/InputScript.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace lineup {
 
 class Bot;
+class LevelOutcome;
 class Template;
 class World;
 
@@ -28,6 +31,12 @@ struct LevelPlayOptions
 	/// Where to add the seconds each World::Frame of the play took, one entry per frame (for the
 	/// benchmarks); null: frames are not timed.
 	std::vector<double>* frameSeconds = nullptr;
+	/// A template to play in place of the campaign's level (a level not in the list yet); null: the
+	/// campaign's level `level`.
+	const Template* levelTemplate = nullptr;
+	/// Called after each frame with the outcome so far (to follow the play, as the kit's pictures do);
+	/// may be empty.
+	std::function<void(World&, const LevelOutcome&, int64_t frame)> afterFrame;
 };
 
 struct LevelReport
@@ -49,7 +58,26 @@ struct LevelReport
 	int64_t frames = 0;
 	/// The frame in which the hero's play began; -1 when it never did.
 	int64_t startFrame = -1;
+	/// The nearest the hero came to a hazard or a live zombie while in play, edge to edge in scene
+	/// units; negative when the level has neither.
+	float closestDanger = -1.0f;
 };
+
+/// The first T on `root` or below it (depth first), or null.
+template <class T>
+T* FindInTree(const GameObject& root)
+{
+	if (T* t = root.GetComponent<T>())
+		return t;
+	for (const Transform* child : root.transform().Children())
+		if (T* t = FindInTree<T>(child->Owner()))
+			return t;
+	return nullptr;
+}
+
+/// A level template's mode as the tables name it: "single", "crowd" or "numbers", with "+arrow" and
+/// "+travel" (the camera travels at launches); "no hero" without one.
+std::string ModeOf(const Template& level);
 
 /// The number of levels in the main scene's level list (the LevelScript on its object tagged
 /// "LevelObject"), read from the template without creating it; 0 if it has none.
