@@ -281,6 +281,25 @@ public:
 	/// Turns the hero (and `baseAngle`, `movingAngle`) to face `futureCollider`.
 	void TurnToFutureCollider();
 
+	/// What the launch's box sweep finds along a heading from where the hero stands now.
+	struct LaunchSweep
+	{
+		/// The object hit (of the hit collider's body, or the collider's own), or null for no hit.
+		GameObject* object = nullptr;
+		/// Distance swept to the hit.
+		float distance = 0.0f;
+		/// The object hit is a person (carries NewHumanScript).
+		bool isPerson = false;
+		/// A launch along this heading would run to that person: hit at a distance above 0 with
+		/// ground all the way.
+		bool reachable = false;
+	};
+	/// The launch's query, changing nothing: the launch calls it with `baseAngle`, and the aim guide
+	/// with the same to show where a release would send the hero.
+	LaunchSweep SweepForLaunch(float heading) const;
+	/// True while a release would launch (or start the arrow-mode turn): in play, standing, alive.
+	bool CanAim() const { return isStarted && !isGameEnded && !isHeroMoving && !isAngleMoving && !isDestroyed; }
+
 	// Ground and proximity queries.
 	/// True if every sample 0.5 units apart on the horizontal line from `startPos` toward `endPos`
 	/// (from `startPos` itself, the end excluded) has `groundMask` ground below it.

@@ -109,36 +109,18 @@ void MainScript::Launch(bool crowdAttack)
 	cameraIsMoving = true;
 	futureCollider = nullptr;
 
-	// The sweep: a box as wide and deep as the hero's sweep collider at its power's scale, 20 high.
-	Vec3 halfExtents(0.0f, 10.0f, 0.0f);
-	const Vec3 scale = scaleObject != nullptr ? scaleObject->transform().LocalScale() : Vec3(1.0f);
-	if (colliderObject != nullptr)
-		if (const BoxCollider* box = colliderObject->GetComponent<BoxCollider>())
-		{
-			halfExtents.x = scale.x * box->size.x * 0.5f;
-			halfExtents.z = scale.z * box->size.z * 0.5f;
-		}
-	const Vec3 position = transform().Position();
-	const std::optional<BoxCastHit> hit = world().physics().BoxCast(
-		position, halfExtents, HeadingDirection(baseAngle), EulerToQuat(Vec3(0.0f, baseAngle, 0.0f)), 999.0f, boxCastMask);
-
-	float d = 0.0f;
-	bool targetIsPerson = false;
-	if (hit && hit->object != nullptr)
+	const LaunchSweep sweep = SweepForLaunch(baseAngle);
+	if (sweep.object != nullptr)
 	{
-		futureCollider = ObjectRef(hit->object);
-		d = hit->distance;
-		if (futureCollider->GetComponent<NewHumanScript>() != nullptr)
-		{
-			targetIsPerson = true;
+		futureCollider = ObjectRef(sweep.object);
+		if (sweep.isPerson)
 			TurnToFutureCollider();
-		}
 	}
 
-	if (targetIsPerson && d > 0.0f && GroundIsExists(transform().Position(), futureCollider->transform().Position()))
+	if (sweep.reachable)
 	{
 		// A hero that cannot run gives the camera no travel time: it goes to the target at once.
-		currentFrames = heroSpeed > 0.0f ? std::max(0, RoundHalfEven(d * cameraSpeed / heroSpeed * 60.0f)) : 0;
+		currentFrames = heroSpeed > 0.0f ? std::max(0, RoundHalfEven(sweep.distance * cameraSpeed / heroSpeed * 60.0f)) : 0;
 		if (crowdAttack && isCrowdMode && futureCollider->CompareTag(tags::Enemy()))
 		{
 			isAttackingEnemy = true;
@@ -172,6 +154,32 @@ void MainScript::Launch(bool crowdAttack)
 	}
 	else
 		loseCameraObject = ObjectRef(CameraMarkerOf(gameObject()));
+}
+
+MainScript::LaunchSweep MainScript::SweepForLaunch(float heading) const
+{
+	// A box as wide and deep as the hero's sweep collider at its power's scale, 20 high.
+	Vec3 halfExtents(0.0f, 10.0f, 0.0f);
+	const Vec3 scale = scaleObject != nullptr ? scaleObject->transform().LocalScale() : Vec3(1.0f);
+	if (colliderObject != nullptr)
+		if (const BoxCollider* box = colliderObject->GetComponent<BoxCollider>())
+		{
+			halfExtents.x = scale.x * box->size.x * 0.5f;
+			halfExtents.z = scale.z * box->size.z * 0.5f;
+		}
+	const Vec3 position = transform().Position();
+	const std::optional<BoxCastHit> hit = world().physics().BoxCast(
+		position, halfExtents, HeadingDirection(heading), EulerToQuat(Vec3(0.0f, heading, 0.0f)), 999.0f, boxCastMask);
+
+	LaunchSweep sweep;
+	if (!hit || hit->object == nullptr)
+		return sweep;
+	sweep.object = hit->object;
+	sweep.distance = hit->distance;
+	sweep.isPerson = hit->object->GetComponent<NewHumanScript>() != nullptr;
+	// Turning to face the person does not move the hero, so the ground is looked at from here.
+	sweep.reachable = sweep.isPerson && sweep.distance > 0.0f && GroundIsExists(position, hit->object->transform().Position());
+	return sweep;
 }
 
 void MainScript::ArrowTurn(float dt)

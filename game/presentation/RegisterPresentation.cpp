@@ -6,6 +6,7 @@
 #include "game/presentation/NoRotationScript.h"
 #include "game/presentation/SManager.h"
 #include "game/presentation/ScreenPanelsScript.h"
+#include "game/presentation/ViewHoldScript.h"
 
 namespace lineup {
 
@@ -18,6 +19,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry)
 	registry.Register<NoRotationScript>("NoRotationScript");
 	registry.Register<SManager>("SManager");
 	registry.Register<ScreenPanelsScript>("ScreenPanelsScript");
+	registry.Register<ViewHoldScript>("ViewHoldScript");
 }
 
 } // namespace lineup
