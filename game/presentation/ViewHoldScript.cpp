@@ -1,8 +1,14 @@
 #include "game/presentation/ViewHoldScript.h"
 
 #include "engine/content/Fields.h"
-#include "engine/core/GameObject.h"
+#include "engine/content/LoadErrors.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "game/common/Heading.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace lineup {
 
@@ -10,24 +16,62 @@ void ViewHoldScript::Reflect(Fields& f)
 {
 	f("offset", offset);
 	f("angles", angles);
+	f("faceTag", faceTag);
+	f("turnTime", turnTime);
+	f("minDistance", minDistance);
+	f.State("heading", heading);
+}
+
+void ViewHoldScript::OnLoaded(LoadErrors& errors)
+{
+	if (!(turnTime >= 0.0f))
+		errors.AddField("turnTime", "must be 0 or more seconds");
+	if (!(minDistance >= 0.0f))
+		errors.AddField("minDistance", "must be 0 or more");
+}
+
+float ViewHoldScript::WantedHeading()
+{
+	const Transform* parent = transform().Parent();
+	if (parent == nullptr || faceTag.empty())
+		return heading;
+	// Looked up again while empty: the level's finish may come after this marker, or change.
+	if (facing == nullptr)
+		facing = ObjectRef(scene().FindWithTag(Tag(faceTag)));
+	const GameObject* target = facing.Get();
+	if (target == nullptr)
+		return heading;
+	const Vec3 from = parent->Position();
+	const Vec3 to = target->transform().Position();
+	const float dx = to.x - from.x;
+	const float dz = to.z - from.z;
+	if (dx * dx + dz * dz < minDistance * minDistance)
+		return heading;
+	return HeadingOfOffset(dx, dz, heading);
 }
 
 void ViewHoldScript::Start()
 {
-	Hold();
+	heading = WantedHeading();
+	Place();
 }
 
 void ViewHoldScript::Update()
 {
-	Hold();
+	const float wanted = WantedHeading();
+	const float dt = world().time().DeltaTime();
+	const float t = turnTime > 0.0f ? 1.0f - std::exp(-dt / turnTime) : 1.0f;
+	heading = std::fmod(heading + ShortestAngle(heading, wanted) * t + 360.0f, 360.0f);
+	Place();
 }
 
-void ViewHoldScript::Hold()
+void ViewHoldScript::Place()
 {
 	const Transform* parent = transform().Parent();
 	if (parent == nullptr)
 		return;
-	transform().SetPositionAndRotation(parent->Position() + offset, EulerToQuat(angles));
+	const Quat turn = EulerToQuat(Vec3(0.0f, heading, 0.0f));
+	transform().SetPositionAndRotation(parent->Position() + turn * offset, EulerToQuat(angles + Vec3(0.0f, heading, 0.0f)));
 }
 
 } // namespace lineup

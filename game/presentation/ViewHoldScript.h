@@ -1,29 +1,51 @@
 #pragma once
-// Keeps a camera viewpoint at a fixed offset from its parent, facing a fixed way, whatever the
-// parent's heading.
+// Keeps a camera viewpoint behind its parent, looking toward where the level goes, whatever the
+// parent's own heading.
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+
+#include <string>
 
 namespace lineup {
 
 /// On a viewpoint marker (a child tagged "Camera" of the player or of a person). At the start and
 /// in each frame's Update, so before any LateUpdate copies the marker to the camera, the marker is
-/// put at its parent's world position + `offset` (world axes) and turned to the world Euler angles
-/// `angles` (degrees). The roads of the campaign run along +z, so a view that keeps facing +z shows
-/// the road ahead and the people beside it after a sideways recruit, where a viewpoint turning with
-/// the hero would look at the road's edge. Without a parent the object is left alone.
+/// put at its parent's world position + `offset` turned by the view's heading, and turned to the
+/// world Euler angles `angles` with the view's heading added to the yaw.
+///
+/// The view's heading is that of the horizontal line from the parent to the object tagged
+/// `faceTag` (the finish), so the road ahead stays in view through turns and after a sideways
+/// recruit, where a viewpoint turning with the hero would look at the road's edge. It follows a
+/// moving parent with the time constant `turnTime`, and is kept while the parent is nearer than
+/// `minDistance` to that object or no such object exists (0 at first: facing +z). An empty
+/// `faceTag` keeps heading 0. Without a parent the object is left alone.
 class ViewHoldScript : public Component
 {
 public:
 	Vec3 offset{0.0f, 9.0f, -9.0f};
 	Vec3 angles{40.0f, 0.0f, 0.0f};
+	std::string faceTag = "Finish";
+	/// Seconds in which the heading closes about 63% of its turn (a time constant); 0 turns at once.
+	float turnTime = 0.6f;
+	/// Scene units; >= 0.
+	float minDistance = 3.0f;
 
 	void Reflect(Fields& f) override;
+	void OnLoaded(LoadErrors& errors) override;
 	void Start() override;
 	void Update() override;
 
+	/// The view's heading now, degrees.
+	float Heading() const { return heading; }
+	/// The heading the view turns toward from where the parent is now, degrees.
+	float WantedHeading();
+
 private:
-	void Hold();
+	void Place();
+
+	float heading = 0.0f;
+	ObjectRef facing;
 };
 
 } // namespace lineup

@@ -1,6 +1,6 @@
-// The hero's camera viewpoint keeps its offset and its way of looking whatever the hero's heading:
-// in every frame of a sideways drag, of the turned run and at the stop, the main camera (which
-// copies the viewpoint) sits at the hero plus the offset and faces the same way.
+// The hero's camera viewpoint looks toward the finish whatever the hero's own heading: through every
+// frame of a sideways aim it does not move, and after a turned run it settles behind the hero facing
+// the finish from where the hero stopped; the main camera copies it in every frame.
 #include "app/common/BotLevel.h"
 #include "game/common/Heading.h"
 #include "game/presentation/ViewHoldScript.h"
@@ -12,7 +12,7 @@ namespace {
 
 using test::BotLevel;
 
-TEST(ViewHold, TheCameraKeepsFacingUpTheRoadInEveryFrameOfATurnedAimAndRun)
+TEST(ViewHold, TheCameraStaysThroughASidewaysAimAndSettlesFacingTheFinishAfterTheRun)
 {
 	BotLevel level(R"({"title": "Test", "description": "A level of a camera test.", "root": {"name": "Test", "children": [
 		{"template": "templates/player", "name": "Player"},
@@ -33,11 +33,23 @@ TEST(ViewHold, TheCameraKeepsFacingUpTheRoadInEveryFrameOfATurnedAimAndRun)
 	ASSERT_NE(hold, nullptr);
 	const GameObject* camera = w.scene().FindWithTag(tags::MainCamera());
 	ASSERT_NE(camera, nullptr);
-	const Quat facing = EulerToQuat(hold->angles);
+	const auto poseFor = [&](float heading, Vec3& position, Quat& rotation) {
+		const Quat turn = EulerToQuat(Vec3(0.0f, heading, 0.0f));
+		position = hero->transform().Position() + turn * hold->offset;
+		rotation = EulerToQuat(hold->angles + Vec3(0.0f, heading, 0.0f));
+	};
+	const auto expectCameraAt = [&](float heading, const char* when, int frame) {
+		Vec3 position;
+		Quat rotation;
+		poseFor(heading, position, rotation);
+		EXPECT_LT(glm::length(camera->transform().Position() - position), 1e-3f) << when << ", frame " << frame;
+		EXPECT_GT(std::abs(glm::dot(camera->transform().Rotation(), rotation)), 0.99999f) << when << ", frame " << frame;
+	};
 
-	// Down, twenty frames of drag to the right (toward the person, far off the camera's way), up, run.
+	// Down, twenty frames of drag to the right (toward the person, far off the camera's way), up,
+	// the run and a second and a half of standing.
 	float x = 540.0f;
-	for (int f = 0; f < 90; ++f)
+	for (int f = 0; f < 200; ++f)
 	{
 		w.input().BeginFrame();
 		if (f == 0)
@@ -47,12 +59,19 @@ TEST(ViewHold, TheCameraKeepsFacingUpTheRoadInEveryFrameOfATurnedAimAndRun)
 		else if (f == 21)
 			w.input().PointerUp({x, 1440.0f});
 		w.Frame(1.0f / 60.0f);
-		const Vec3 expected = hero->transform().Position() + hold->offset;
-		ASSERT_LT(glm::length(camera->transform().Position() - expected), 1e-3f) << "frame " << f;
-		ASSERT_GT(std::abs(glm::dot(camera->transform().Rotation(), facing)), 0.99999f) << "frame " << f;
+		if (f <= 20)
+			expectCameraAt(0.0f, "while aiming", f);
+		else
+			expectCameraAt(hold->Heading(), "running", f);
 	}
-	EXPECT_GT(std::abs(ShortestAngle(0.0f, hero->BaseAngle())), 45.0f) << "the hero never turned away from the camera's way";
 	EXPECT_EQ(hero->currentPower, 2) << "the turned run did not reach the person";
+	EXPECT_GT(std::abs(ShortestAngle(0.0f, hero->BaseAngle())), 45.0f) << "the hero never turned away from the camera's way";
+	// From the person at (6, 2) the finish at (0, 22) lies at a heading of about -16.7 degrees.
+	const Vec3 at = hero->transform().Position();
+	const float toFinish = HeadingOfOffset(0.0f - at.x, 22.0f - at.z, 0.0f);
+	EXPECT_LT(toFinish, -10.0f);
+	EXPECT_NEAR(ShortestAngle(hold->Heading(), toFinish), 0.0f, 0.5f);
+	expectCameraAt(hold->Heading(), "standing", 200);
 }
 
 } // namespace
