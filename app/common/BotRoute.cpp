@@ -11,12 +11,17 @@ namespace lineup {
 
 BotRoute PlayBotRoute(World& world, const Template& mainScene, const StagedLevel& level, uint32_t seed, double maxSeconds)
 {
-	BotRoute route;
 	LevelPlayOptions options;
 	options.level = level.number > 0 ? level.number : 1;
 	options.levelTemplate = level.number > 0 ? nullptr : level.level;
 	options.botSeed = seed;
 	options.maxSeconds = maxSeconds;
+	return PlayRoute(world, mainScene, std::move(options));
+}
+
+BotRoute PlayRoute(World& world, const Template& mainScene, LevelPlayOptions options)
+{
+	BotRoute route;
 	ObjectRef hero;
 	int launches = 0;
 	size_t recruits = 0;

@@ -34,8 +34,12 @@ struct BotRoute
 	LevelReport report;
 };
 
-/// Plays `level` with the bot seeded `seed` (the world's seed too) in `world` (fresh, its templates
-/// set) and records its route; `maxSeconds` as LevelPlayOptions::maxSeconds.
+/// PlayLevel with `options` (the bot or a script), recording the route (options.afterFrame is taken
+/// for that).
+BotRoute PlayRoute(World& world, const Template& mainScene, LevelPlayOptions options);
+
+/// Plays `level` with the bot seeded `seed` in `world` (fresh, its templates set, normally seeded
+/// `seed` too) and records its route; `maxSeconds` as LevelPlayOptions::maxSeconds.
 BotRoute PlayBotRoute(World& world, const Template& mainScene, const StagedLevel& level, uint32_t seed, double maxSeconds);
 
 } // namespace lineup

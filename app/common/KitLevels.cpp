@@ -2,10 +2,15 @@
 
 #include "app/common/AppPaths.h"
 #include "app/common/ArgReader.h"
+#include "app/common/BotRoute.h"
+#include "app/common/KitPreview.h"
+#include "app/common/LevelIndexPage.h"
+#include "app/common/LevelStage.h"
 #include "app/common/GameContent.h"
 #include "app/common/HeadlessRunner.h"
 #include "app/common/LevelPlay.h"
 #include "engine/core/World.h"
+#include "engine/render/PngFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +23,7 @@ namespace lineup {
 namespace {
 
 const char* kUsage =
-	"Usage: lineup-kit levels [--content DIR] [--seeds K] [--level N] [--input FILE] [--seconds S]\n"
+	"Usage: lineup-kit levels [--content DIR] [--seeds K] [--level N] [--input FILE] [--seconds S] [--pictures DIR]\n"
 	"Plays every level of the campaign on its own with the bot and prints a table.\n"
 	"\n"
 	"  --content DIR   content folder (default: the build's)\n"
@@ -26,6 +31,12 @@ const char* kUsage =
 	"  --level N       only level N (1-based)\n"
 	"  --input FILE    play this input script instead of the bot (times from the start of the run)\n"
 	"  --seconds S     real seconds before a play is given up (default 90)\n"
+	"  --pictures DIR  also draw each level from above with its first play on it (DIR/levelNN.png) and\n"
+	"                  write DIR/index.html: the table beside each picture\n"
+	"\n"
+	"Columns: won plays out of K, launches, seconds to the finish (the slowest won play), recruits,\n"
+	"closest (the nearest the hero came to a hazard or a zombie in any play, edge to edge in units)\n"
+	"and the reason of each loss.\n"
 	"\n"
 	"Exit status: 0 when every play was won, 1 when any was lost or the content has errors,\n"
 	"2 for a bad argument.\n";
@@ -48,6 +59,7 @@ int KitLevels(const std::vector<std::string>& args, std::ostream& out, std::ostr
 {
 	std::filesystem::path contentDir;
 	std::filesystem::path inputFile;
+	std::filesystem::path picturesDir;
 	int seeds = 3;
 	int onlyLevel = 0;
 	double seconds = 90.0;
@@ -69,11 +81,11 @@ int KitLevels(const std::vector<std::string>& args, std::ostream& out, std::ostr
 			return true;
 		};
 		std::string v;
-		if (a == "--content" || a == "--input")
+		if (a == "--content" || a == "--input" || a == "--pictures")
 		{
 			if (!value(v))
 				return kExitUsage;
-			(a == "--content" ? contentDir : inputFile) = v;
+			(a == "--content" ? contentDir : a == "--input" ? inputFile : picturesDir) = v;
 		}
 		else if (a == "--seeds" || a == "--level")
 		{
@@ -153,14 +165,28 @@ int KitLevels(const std::vector<std::string>& args, std::ostream& out, std::ostr
 		return kExitUsage;
 	}
 
+	if (!picturesDir.empty())
+	{
+		std::error_code ec;
+		std::filesystem::create_directories(picturesDir, ec);
+		if (!std::filesystem::is_directory(picturesDir))
+		{
+			err << "lineup-kit levels: --pictures: cannot make the folder '" << picturesDir.string() << "'\n";
+			return kExitUsage;
+		}
+	}
+	std::vector<LevelIndexRow> rows;
+	bool picturesFailed = false;
+
 	out << Pad("level", 7) << Pad("template", 26) << Pad("mode", 20) << Pad("won", 8) << Pad("launches", 10) << Pad("finish", 10)
-		<< Pad("recruits", 10) << "reason\n";
+		<< Pad("recruits", 10) << Pad("closest", 9) << "reason\n";
 	int plays = 0;
 	int lost = 0;
 	std::vector<int> failing;
 	for (int level = onlyLevel > 0 ? onlyLevel : 1; level <= (onlyLevel > 0 ? onlyLevel : count); ++level)
 	{
 		std::vector<LevelReport> reports;
+		std::optional<BotRoute> route;
 		for (int seed = 1; seed <= seeds; ++seed)
 		{
 			World world(content->Project(), static_cast<uint32_t>(seed));
@@ -171,11 +197,18 @@ int KitLevels(const std::vector<std::string>& args, std::ostream& out, std::ostr
 			options.botSeed = static_cast<uint32_t>(seed);
 			options.maxSeconds = seconds;
 			options.script = script ? &*script : nullptr;
-			reports.push_back(PlayLevel(world, *mainScene, options));
+			if (!picturesDir.empty() && seed == 1)
+			{
+				route = PlayRoute(world, *mainScene, options);
+				reports.push_back(route->report);
+			}
+			else
+				reports.push_back(PlayLevel(world, *mainScene, options));
 		}
 		int won = 0;
 		int launchLo = 1 << 30, launchHi = 0, recruitLo = 1 << 30, recruitHi = 0;
 		double slowest = -1.0;
+		float closest = -1.0f;
 		std::string reasons;
 		for (size_t i = 0; i < reports.size(); ++i)
 		{
@@ -184,6 +217,8 @@ int KitLevels(const std::vector<std::string>& args, std::ostream& out, std::ostr
 			launchHi = std::max(launchHi, r.launches);
 			recruitLo = std::min(recruitLo, r.recruits);
 			recruitHi = std::max(recruitHi, r.recruits);
+			if (r.closestDanger >= 0.0f && (closest < 0.0f || r.closestDanger < closest))
+				closest = r.closestDanger;
 			if (r.won)
 			{
 				++won;
@@ -203,21 +238,65 @@ int KitLevels(const std::vector<std::string>& args, std::ostream& out, std::ostr
 		char finish[32] = "-";
 		if (slowest >= 0.0)
 			std::snprintf(finish, sizeof finish, "%.1f s", slowest);
-		out << Pad(std::to_string(level), 7) << Pad(reports.front().templateName, 26) << Pad(reports.front().mode, 20)
-			<< Pad(std::to_string(won) + "/" + std::to_string(reports.size()), 8) << Pad(Range(launchLo, launchHi), 10) << Pad(finish, 10)
-			<< Pad(Range(recruitLo, recruitHi), 10) << (reasons.empty() ? "-" : reasons) << '\n';
+		char near[32] = "-";
+		if (closest >= 0.0f)
+			std::snprintf(near, sizeof near, "%.2f", static_cast<double>(closest));
+		LevelIndexRow row{level, reports.front().title, reports.front().templateName, reports.front().mode,
+			std::to_string(won) + "/" + std::to_string(reports.size()), Range(launchLo, launchHi), finish, Range(recruitLo, recruitHi), near,
+			reasons.empty() ? "-" : reasons, std::string()};
+		out << Pad(std::to_string(level), 7) << Pad(row.templateName, 26) << Pad(row.mode, 20) << Pad(row.won, 8) << Pad(row.launches, 10)
+			<< Pad(row.finish, 10) << Pad(row.recruits, 10) << Pad(row.closest, 9) << row.reason << '\n';
 		out.flush();
+		if (!picturesDir.empty() && route)
+		{
+			char file[32];
+			std::snprintf(file, sizeof file, "level%02d.png", level);
+			row.picture = file;
+			std::string error;
+			std::optional<StagedLevel> staged = ResolveLevel(std::to_string(level), *mainScene, content->Library(), error);
+			if (staged)
+			{
+				PictureOptions picture;
+				picture.route = &*route;
+				picture.heading = PictureHeading(*staged, picture.route, 1);
+				if (script)
+					picture.heading.back() = "the input script: " + std::string(route->report.won ? "won" : "lost (" + route->report.reason + ")");
+				const LevelPicture drawn = DrawLevelPicture(SurveyStagedLevel(*content, *mainScene, *staged, 1), picture);
+				if (!WritePng(picturesDir / file, drawn.image, error))
+					staged.reset();
+			}
+			if (!staged)
+			{
+				err << "lineup-kit levels: --pictures: " << error << '\n';
+				picturesFailed = true;
+			}
+			rows.push_back(std::move(row));
+		}
 	}
 
-	out << plays << (plays == 1 ? " play, " : " plays, ") << plays - lost << " won";
+	std::string summary = std::to_string(plays) + (plays == 1 ? " play, " : " plays, ") + std::to_string(plays - lost) + " won";
 	if (!failing.empty())
 	{
-		out << "; not won every time:";
+		summary += "; not won every time:";
 		for (const int l : failing)
-			out << ' ' << l;
+			summary += ' ' + std::to_string(l);
 	}
-	out << '\n';
-	return lost == 0 ? kExitOk : kExitContentErrors;
+	out << summary << '\n';
+	if (!picturesDir.empty())
+	{
+		const std::filesystem::path index = picturesDir / "index.html";
+		std::ofstream page(index, std::ios::binary | std::ios::trunc);
+		page << LevelIndexHtml(rows, summary);
+		page.close();
+		if (!page)
+		{
+			err << "lineup-kit levels: --pictures: cannot write '" << index.string() << "'\n";
+			picturesFailed = true;
+		}
+		else
+			out << "wrote " << rows.size() << (rows.size() == 1 ? " picture and " : " pictures and ") << index.string() << '\n';
+	}
+	return lost == 0 && !picturesFailed ? kExitOk : kExitContentErrors;
 }
 
 } // namespace lineup

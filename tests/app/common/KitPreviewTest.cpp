@@ -6,6 +6,7 @@
 #include "app/common/HeadlessRunner.h"
 #include "app/common/KitCommands.h"
 #include "app/common/KitPreview.h"
+#include "app/common/LevelIndexPage.h"
 #include "app/common/LevelStage.h"
 #include "engine/core/World.h"
 #include "engine/render/PngFile.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lineup {
@@ -31,6 +33,13 @@ const char* kPieces = R"({"title": "Pieces", "description": "One of each.", "roo
 	{"template": "templates/zombie", "position": [3, 0, 20], "rotation": [0, 180, 0]},
 	{"template": "templates/boss", "position": [0, 0, 24]},
 	{"template": "templates/finish", "position": [0, 0, 28]}]}})";
+
+/// A finish beyond a gap no jump clears: every play falls.
+const char* kCliff = R"({"title": "Cliff", "description": "No way over.", "root": {"name": "Cliff", "children": [
+	{"template": "templates/ground", "position": [0, -0.5, 1], "scale": [10, 1, 10]},
+	{"template": "templates/player"},
+	{"template": "templates/ground", "position": [0, -0.5, 45], "scale": [10, 1, 10]},
+	{"template": "templates/finish", "position": [0, 0, 45]}]}})";
 
 struct Loaded
 {
@@ -123,12 +132,7 @@ TEST(KitPreview, DrawsEachPieceWhereItStandsInItsColour)
 TEST(KitPreview, TheBotsRouteEndsWhereThePlayEnded)
 {
 	test::TempFolder folder;
-	const std::string cliff = R"({"title": "Cliff", "description": "No way over.", "root": {"name": "Cliff", "children": [
-		{"template": "templates/ground", "position": [0, -0.5, 1], "scale": [10, 1, 10]},
-		{"template": "templates/player"},
-		{"template": "templates/ground", "position": [0, -0.5, 45], "scale": [10, 1, 10]},
-		{"template": "templates/finish", "position": [0, 0, 45]}]}})";
-	const std::filesystem::path content = scenario::ContentWith(folder, {{"levels/cliff", cliff}}, {"levels/level01", "levels/cliff"});
+	const std::filesystem::path content = scenario::ContentWith(folder, {{"levels/cliff", kCliff}}, {"levels/level01", "levels/cliff"});
 
 	{
 		Loaded l = Load(content, "1");
@@ -171,6 +175,41 @@ TEST(KitPreview, TheBotsRouteEndsWhereThePlayEnded)
 	EXPECT_EQ(run.status, kExitOk) << run.err;
 	EXPECT_NE(run.out.find("lost (fall) after 1 launches"), std::string::npos) << run.out;
 	EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+TEST(KitLevelsPictures, OnePicturePerLevelAndAnIndexThatLinksThem)
+{
+	test::TempFolder folder;
+	const std::filesystem::path content = scenario::ContentWith(folder, {{"levels/cliff", kCliff}}, {"levels/level01", "levels/cliff"});
+	const std::filesystem::path dir = folder / "out" / "pictures";
+	const test::ToolRun run =
+		test::RunTool(RunKit, {"levels", "--content", content.string(), "--seeds", "1", "--seconds", "20", "--pictures", dir.string()});
+	EXPECT_EQ(run.status, kExitContentErrors) << "the cliff is lost: " << run.out << run.err;
+	EXPECT_NE(run.out.find("wrote 2 pictures and " + (dir / "index.html").string()), std::string::npos) << run.out;
+
+	std::vector<std::string> files;
+	for (const auto& entry : std::filesystem::directory_iterator(dir))
+		files.push_back(entry.path().filename().string());
+	std::sort(files.begin(), files.end());
+	EXPECT_EQ(files, (std::vector<std::string>{"index.html", "level01.png", "level02.png"}));
+	for (const char* png : {"level01.png", "level02.png"})
+	{
+		std::string error;
+		const std::optional<Image> image = ReadPng(dir / png, error);
+		ASSERT_TRUE(image.has_value()) << png << ": " << error;
+		EXPECT_GT(image->width, 300);
+	}
+
+	const std::string html = test::TempFolder::Read(dir / "index.html");
+	for (const char* piece : {"<img src=\"level01.png\"", "<a href=\"level01.png\">", "<img src=\"level02.png\"", "<a href=\"#level-2\">2</a>",
+			 "<td>levels/level01</td>", "<td>Cliff</td>", "<td>seed 1: fall</td>", "<th>closest</th>", "2 plays, 1 won; not won every time: 2"})
+		EXPECT_NE(html.find(piece), std::string::npos) << piece << "\n" << html;
+	// The table's rows as the text table prints them: level 1 won, level 2 lost with its reason.
+	const std::vector<std::string> lines = run.Lines();
+	ASSERT_GE(lines.size(), 3u);
+	EXPECT_NE(html.find("<tr><td><a href=\"#level-1\">1</a></td><td>First steps</td>"), std::string::npos);
+	EXPECT_NE(html.find("<tr class=\"lost\"><td><a href=\"#level-2\">"), std::string::npos);
+	EXPECT_EQ(EscapeHtml("a<b & \"c\">"), "a&lt;b &amp; &quot;c&quot;&gt;");
 }
 
 TEST(KitPreview, RefusesBadArguments)
