@@ -18,7 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -53,14 +53,26 @@ void TimeFrames(benchmark::State& state, PlayWorld& play, BeforeFrame&& beforeFr
 		beforeFrame();
 		play.Frame(dt);
 	}
+	LibraryClock& clock = play.world().libraryClock();
+	clock = LibraryClock{};
+	clock.on = true;
 	const AllocationCount before = AllocationsSoFar();
 	const uint64_t madeBefore = play.world().scene().ObjectsMade();
+	const auto start = std::chrono::steady_clock::now();
 	for (auto _ : state)
 	{
 		beforeFrame();
 		play.Frame(dt);
 	}
+	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 	const AllocationCount after = AllocationsSoFar();
+	clock.on = false;
+	// The libraries' shares of the same frames' wall time: what is left is the game's and engine's.
+	if (seconds > 0.0)
+	{
+		state.counters["physicsStepShare"] = clock.physicsStepSeconds / seconds;
+		state.counters["crowdUpdateShare"] = clock.crowdUpdateSeconds / seconds;
+	}
 	// Levels whose rules make objects in play (spawners, creatures that multiply) allocate for them.
 	state.counters["objectsMade"] = benchmark::Counter(static_cast<double>(play.world().scene().ObjectsMade() - madeBefore), benchmark::Counter::kAvgIterations);
 	state.counters["allocs"] = benchmark::Counter(static_cast<double>(after.calls - before.calls), benchmark::Counter::kAvgIterations);
@@ -192,9 +204,9 @@ struct MapWorld
 	World world;
 };
 
-/// The map's creation pass; with `inWorld` on until its cubes' colliders are built and in the
-/// physics world too, which the next step (or query) does.
-void CellMapCreate(benchmark::State& state, bool inWorld)
+/// The map's creation pass; with `ready` on, the first frame after it too (one physics step), in
+/// which its cubes start and their colliders' Bullet objects are built and put in the world.
+void CellMapCreate(benchmark::State& state, bool ready)
 {
 	const int columns = static_cast<int>(state.range(0));
 	const int rows = static_cast<int>(state.range(1));
@@ -203,8 +215,8 @@ void CellMapCreate(benchmark::State& state, bool inWorld)
 	for (auto _ : state)
 	{
 		cubes = maps.Create(columns, rows).CubeObjects().size();
-		if (inWorld)
-			maps.world.physics().SyncTransforms();
+		if (ready)
+			maps.world.Frame(PlayWorld::StepFrame());
 		state.PauseTiming();
 		maps.Clear();
 		state.ResumeTiming();
@@ -218,7 +230,7 @@ void BM_CellMapCreate(benchmark::State& state)
 	CellMapCreate(state, false);
 }
 
-void BM_CellMapCreateInWorld(benchmark::State& state)
+void BM_CellMapReady(benchmark::State& state)
 {
 	CellMapCreate(state, true);
 }
@@ -262,10 +274,10 @@ void RegisterAll()
 			->Unit(benchmark::kMillisecond);
 	};
 	map("CellMap/create", BM_CellMapCreate)->Args({20, 100})->Args({100, 1000});
-	map("CellMap/createInWorld", BM_CellMapCreateInWorld)->Args({100, 1000});
+	map("CellMap/ready", BM_CellMapReady)->Args({20, 100})->Args({100, 1000});
 	map("CellMap/findThePath", BM_CellMapPath)->Args({100, 1000});
 	frame("Frame/shipped", BM_FrameShipped)->ArgName("level")->DenseRange(1, PlayWorld::ShippedLevelCount());
-	frame("Frame/singleFile", BM_FrameSingleFile)->ArgName("figures")->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800);
+	frame("Frame/singleFile", BM_FrameSingleFile)->ArgName("figures")->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Arg(1600);
 	frame("Frame/crowd", BM_FrameCrowd)->ArgName("agents")->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800);
 	frame("Frame/zombies", BM_FrameZombies)->ArgName("zombies")->Arg(100);
 	frame("Frame/grid", BM_FrameGrid)->ArgNames({"columns", "rows"})->Args({20, 100});

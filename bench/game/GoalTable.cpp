@@ -209,21 +209,47 @@ std::vector<GoalTable::Row> GoalTable::BuildRows() const
 	section("Simulation: one frame of game work holding one physics step");
 	for (int level = 1; level <= shipped; ++level)
 		timeRow("level " + std::to_string(level) + " in play, hero standing", "Frame/shipped/level:" + std::to_string(level), 1.0 / 16.0, "<= 1/16 frame");
+	const int figures[] = {50, 100, 200, 400, 800, 1600};
 	const int counts[] = {50, 100, 200, 400, 800};
+	for (int n : figures)
+		timeRow("single file, " + std::to_string(n) + " figures", "Frame/singleFile/figures:" + std::to_string(n),
+			n == 200 || n == 800 ? 1.0 / 16.0 : 0.0, n == 200 || n == 800 ? "<= 1/16 frame" : "");
 	for (int n : counts)
-		timeRow("single file, " + std::to_string(n) + " figures", "Frame/singleFile/figures:" + std::to_string(n), n == 200 ? 1.0 / 16.0 : 0.0,
-			n == 200 ? "<= 1/16 frame" : "");
-	for (int n : counts)
-		timeRow("crowd mode, " + std::to_string(n) + " agents", "Frame/crowd/agents:" + std::to_string(n), n == 200 ? 1.0 / 10.0 : 0.0,
-			n == 200 ? "<= 1/10 frame" : "");
+		timeRow("crowd mode, " + std::to_string(n) + " agents", "Frame/crowd/agents:" + std::to_string(n),
+			n == 200 ? 1.0 / 10.0 : (n == 800 ? 1.0 / 5.0 : 0.0), n == 200 ? "<= 1/10 frame" : (n == 800 ? "<= 1/5 frame" : ""));
 	timeRow("100 chasing zombies", "Frame/zombies/zombies:100", 0.0, "");
 	timeRow("grid level of 20 x 100 cubes", "Frame/grid/columns:20/rows:100", 0.0, "");
-	for (size_t i = 0; i + 1 < std::size(counts); ++i)
-		growthRow("single file growth " + std::to_string(counts[i]) + " -> " + std::to_string(counts[i + 1]),
-			"Frame/singleFile/figures:" + std::to_string(counts[i]), "Frame/singleFile/figures:" + std::to_string(counts[i + 1]), 2.2);
+	for (size_t i = 0; i + 1 < std::size(figures); ++i)
+		growthRow("single file growth " + std::to_string(figures[i]) + " -> " + std::to_string(figures[i + 1]),
+			"Frame/singleFile/figures:" + std::to_string(figures[i]), "Frame/singleFile/figures:" + std::to_string(figures[i + 1]), 2.1);
 	for (size_t i = 0; i + 1 < std::size(counts); ++i)
 		growthRow("crowd growth " + std::to_string(counts[i]) + " -> " + std::to_string(counts[i + 1]),
 			"Frame/crowd/agents:" + std::to_string(counts[i]), "Frame/crowd/agents:" + std::to_string(counts[i + 1]), 2.5);
+
+	section("The libraries as the floor: the game's and engine's own share of the frame");
+	{
+		// Wall time inside Bullet's step and DetourCrowd's update, summed over the timed frames of the
+		// same repetition; the rest of the frame is ours.
+		const std::pair<const char*, std::string> cases[] = {{"crowd mode, 200 agents", "Frame/crowd/agents:200"},
+			{"crowd mode, 800 agents", "Frame/crowd/agents:800"}, {"single file, 800 figures", "Frame/singleFile/figures:800"}};
+		for (const auto& [label, key] : cases)
+		{
+			Row r{std::string(label) + ", own share", "", "", "<= 25 %", false, ""};
+			const Figure* f = Find(key);
+			if (f != nullptr && f->counters.count("physicsStepShare") && f->counters.count("crowdUpdateShare"))
+			{
+				const double physics = f->counters.at("physicsStepShare");
+				const double crowd = f->counters.at("crowdUpdateShare");
+				const double own = 1.0 - physics - crowd;
+				r.value = Format("%.1f %%", 100.0 * own);
+				r.met = own <= 0.25;
+				r.note = Format("DetourCrowd update %.1f %%", 100.0 * crowd) + Format(", Bullet step %.1f %%", 100.0 * physics);
+			}
+			else
+				r.note = missing(key);
+			rows.push_back(r);
+		}
+	}
 
 	section("Play: each shipped level played by the bot, every frame of its run timed");
 	{
@@ -259,7 +285,7 @@ std::vector<GoalTable::Row> GoalTable::BuildRows() const
 
 	section("Level change: the frame that replaces the level instance");
 	for (int level = 1; level <= shipped; ++level)
-		timeRow("level " + std::to_string(level), "LevelChange/level:" + std::to_string(level), 0.25, "<= 1/4 frame");
+		timeRow("level " + std::to_string(level), "LevelChange/level:" + std::to_string(level), 0.125, "<= 1/8 frame");
 	timeRow("stress level of 50 ground boxes", "LevelChange/level:0", 0.25, "<= 1/4 frame");
 
 	section("Cell map");
@@ -288,20 +314,35 @@ std::vector<GoalTable::Row> GoalTable::BuildRows() const
 			r.note = missing("CellMap/create/columns:100/rows:1000");
 		rows.push_back(r);
 	}
+	const Figure* smallReady = Find("CellMap/ready/columns:20/rows:100");
+	const Figure* fullReady = Find("CellMap/ready/columns:100/rows:1000");
 	{
-		// The colliders' Bullet objects are built and put in the world at the next step: the frame
-		// after the pass pays for them.
-		Row r{"then its colliders into the physics world", "", "", "", std::nullopt, ""};
-		const std::string key = "CellMap/createInWorld/columns:100/rows:1000";
-		if (const Figure* f = Find(key))
+		// The colliders' Bullet objects are built and put in the world at the next step: the first
+		// frame after the pass pays for them.
+		Row r{"100 x 1000 ready to play (pass, first frame)", "", "", "<= 250 ms", false, ""};
+		if (fullReady != nullptr)
 		{
-			r.value = Time(f->nanoseconds);
-			r.note = "median " + Time(f->median);
+			r.value = Time(fullReady->nanoseconds);
+			r.met = fullReady->nanoseconds <= 250e6;
+			r.note = "median " + Time(fullReady->median);
 			if (fullMap != nullptr)
-				r.note += ", of which the next step's physics registration " + Time(f->nanoseconds - fullMap->nanoseconds);
+				r.note += ", of which the first frame (colliders into the physics world, the step) " + Time(fullReady->nanoseconds - fullMap->nanoseconds);
 		}
 		else
-			r.note = missing(key);
+			r.note = missing("CellMap/ready/columns:100/rows:1000");
+		rows.push_back(r);
+	}
+	{
+		Row r{"ready to play, cost per cell, 100 x 1000 / 20 x 100", "", "", "<= 1.5x", false, ""};
+		if (smallReady != nullptr && fullReady != nullptr && smallReady->nanoseconds > 0.0)
+		{
+			const double ratio = (fullReady->nanoseconds / 100000.0) / (smallReady->nanoseconds / 2000.0);
+			r.value = Format("%.2fx", ratio);
+			r.met = ratio <= 1.5;
+			r.note = "20 x 100 ready in " + Time(smallReady->nanoseconds);
+		}
+		else
+			r.note = missing(smallReady == nullptr ? "CellMap/ready/columns:20/rows:100" : "CellMap/ready/columns:100/rows:1000");
 		rows.push_back(r);
 	}
 	{
@@ -331,7 +372,7 @@ std::vector<GoalTable::Row> GoalTable::BuildRows() const
 	std::vector<std::pair<std::string, std::string>> frames;
 	for (int level = 1; level <= shipped; ++level)
 		frames.emplace_back("level " + std::to_string(level), "Frame/shipped/level:" + std::to_string(level));
-	for (int n : counts)
+	for (int n : figures)
 		frames.emplace_back("single file, " + std::to_string(n) + " figures", "Frame/singleFile/figures:" + std::to_string(n));
 	for (int n : counts)
 		frames.emplace_back("crowd mode, " + std::to_string(n) + " agents", "Frame/crowd/agents:" + std::to_string(n));
@@ -379,10 +420,16 @@ int GoalTable::Finish()
 {
 	LoadRenderResults();
 	const std::vector<Row> rows = BuildRows();
-	bool allMet = true;
+	std::vector<std::string> missed;
+	std::string heading;
 	for (const Row& r : rows)
-		if (r.met.has_value() && !*r.met)
-			allMet = false;
+	{
+		if (r.name.rfind("# ", 0) == 0)
+			heading = r.name.substr(2);
+		else if (r.met.has_value() && !*r.met)
+			missed.push_back(heading.substr(0, heading.find(':')) + ": " + r.name);
+	}
+	const bool allMet = missed.empty();
 	if (!mOptions.print)
 		return 0;
 
@@ -401,7 +448,14 @@ int GoalTable::Finish()
 		std::fprintf(out, "  %-48s %12s %9s %15s  %-6s %s\n", r.name.c_str(), r.value.c_str(), r.share.c_str(), r.goal.c_str(), status,
 			r.note.c_str());
 	}
-	std::fprintf(out, "\n%s\n", allMet ? "Every goal met." : "Some goals are MISSED (see above).");
+	if (allMet)
+		std::fprintf(out, "\nEvery goal met.\n");
+	else
+	{
+		std::fprintf(out, "\n%zu goals MISSED:\n", missed.size());
+		for (const std::string& m : missed)
+			std::fprintf(out, "  %s\n", m.c_str());
+	}
 	return allMet ? 0 : 1;
 }
 

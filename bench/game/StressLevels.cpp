@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -85,13 +86,13 @@ json Player(const Vec2& p, float heading, bool crowdMode)
 	return player;
 }
 
-/// Lanes along z from -70 to 70, 16 apart, from x = -72 to 72: far enough apart that a figure or a
-/// person has the same neighbours in every lane (the crowd's neighbour query reaches 3.6 units, its
+/// `lanes` lanes along z from -70 to 70, 16 apart, from x = -72 on: far enough apart that a figure or
+/// a person has the same neighbours in every lane (the crowd's neighbour query reaches 3.6 units, its
 /// grid cells 3), so the line's density, and the work per figure, stays the same at any length.
-std::vector<Vec2> Serpentine()
+std::vector<Vec2> Serpentine(int lanes)
 {
 	std::vector<Vec2> corners;
-	for (int k = 0; k <= 9; ++k)
+	for (int k = 0; k < lanes; ++k)
 	{
 		const float x = -72.0f + 16.0f * static_cast<float>(k);
 		const bool up = k % 2 == 0;
@@ -135,12 +136,15 @@ StressRun Begin(const Template& level, std::vector<Vec2> corners, bool loop)
 
 StressRun SingleFileRun(int figures)
 {
-	const std::vector<Vec2> corners = Serpentine();
-	const RouteDriver route(corners, false);
-	// The hero starts this far along the route, with its trail behind it.
+	// The hero starts this far along the route, with its trail behind it; ten lanes, or as many as
+	// leave some 200 units to run.
 	const float start = static_cast<float>(figures) + 12.0f;
+	const int lanes = std::max(10, static_cast<int>(std::ceil((start + 200.0f) / 156.0f)));
+	const std::vector<Vec2> corners = Serpentine(lanes);
+	const RouteDriver route(corners, false);
 	const std::string name = "bench/single_file_" + std::to_string(figures);
-	json children = json::array({Slab({0, -0.5f, 0}, {160, 1, 160})});
+	const float width = 16.0f * static_cast<float>(lanes);
+	json children = json::array({Slab({-80.0f + 0.5f * width, -0.5f, 0}, {width, 1, 160})});
 	Vec2 p;
 	float heading;
 	route.PointAt(start, p, heading);

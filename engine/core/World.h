@@ -1,6 +1,7 @@
 #pragma once
 // The loop: one world owns a scene, its time, its services, physics and navigation.
 #include "engine/content/Project.h"
+#include "engine/core/LibraryClock.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -68,6 +69,9 @@ public:
 	/// Physics steps run so far.
 	int64_t StepCount() const { return mStepCount; }
 
+	/// Time inside the libraries' step and crowd update, summed while switched on.
+	LibraryClock& libraryClock() { return mLibraryClock; }
+
 private:
 	void RunPendingStarts();
 	void FixedStep();
@@ -87,6 +91,7 @@ private:
 	Trace* mTrace = nullptr;
 	double mAccumulator = 0.0;
 	int64_t mStepCount = 0;
+	LibraryClock mLibraryClock;
 	bool mLogToStderr = true;
 	std::vector<Component*> mPendingStart;
 	std::vector<Component*> mStartBatch; ///< RunPendingStarts' scratch

@@ -649,7 +649,10 @@ void NavWorld::Update(float dt)
 	}
 
 	if (dt > 0.0f)
-		m.crowd->update(dt, nullptr);
+	{
+		LibraryClock& clock = mWorld.libraryClock();
+		clock.Time(clock.crowdUpdateSeconds, [&] { m.crowd->update(dt, nullptr); });
+	}
 
 	for (NavAgent* a : m.agents)
 	{

@@ -685,7 +685,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::Step(float dt)
 {
 	mImpl->PreSync(true);
-	mImpl->dynamics.stepSimulation(dt, 0);
+	LibraryClock& clock = mImpl->world.libraryClock();
+	clock.Time(clock.physicsStepSeconds, [&] { mImpl->dynamics.stepSimulation(dt, 0); });
 	mImpl->WriteBack();
 	mImpl->FindTriggerPairs();
 }
