@@ -1,0 +1,53 @@
+#include "game/presentation/PowerLabelScript.h"
+
+#include "engine/content/Fields.h"
+#include "engine/core/Scene.h"
+#include "engine/media/Panel.h"
+#include "engine/media/Text.h"
+#include "game/common/Tags.h"
+#include "game/crowd/NewHumanScript.h"
+#include "game/hero/MainScript.h"
+
+namespace lineup {
+
+void PowerLabelScript::Reflect(Fields& f)
+{
+	f("back", back);
+	f("absorbColor", absorbColor);
+	f("killColor", killColor);
+	f("backColor", backColor);
+	f.State("showsKill", showsKill);
+}
+
+void PowerLabelScript::Awake()
+{
+	text = Ref<Text>(gameObject().GetComponent<Text>());
+}
+
+void PowerLabelScript::LateUpdate()
+{
+	Text* label = text.Get();
+	if (label == nullptr)
+		return;
+	Panel* panel = back != nullptr ? back->GetComponent<Panel>() : nullptr;
+	if (label->GetText().empty())
+	{
+		if (panel != nullptr)
+			panel->color.a = 0.0f;
+		return;
+	}
+	if (panel != nullptr)
+		panel->color = backColor;
+
+	// Looked up again while empty: a retry or the next level brings a new hero.
+	if (ball == nullptr || ball->IsDestroyed())
+		ball = ObjectRef(scene().FindWithTag(tags::Ball()));
+	const MainScript* hero = ball != nullptr ? ball->GetComponent<MainScript>() : nullptr;
+	const NewHumanScript* person = nullptr;
+	for (const GameObject* o = gameObject().Parent(); o != nullptr && person == nullptr; o = o->Parent())
+		person = o->GetComponent<NewHumanScript>();
+	showsKill = hero != nullptr && hero->isNumbersMode && person != nullptr && person->power > hero->currentPower;
+	label->color = showsKill ? killColor : absorbColor;
+}
+
+} // namespace lineup

@@ -1,0 +1,38 @@
+#pragma once
+// Colours a person's power number by what it would do to the hero.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+namespace lineup {
+
+class Text;
+
+/// On the Text that shows a person's power in numbers mode (the person's `canvasNumber`), below
+/// the person. After each frame's work, while the text is not empty: the text takes `absorbColor`
+/// when the hero (MainScript on the object tagged "Ball") could absorb the person (its power at
+/// least the person's) and `killColor` when the person is stronger, so the colours change as the
+/// hero grows; the Panel on `back` (optional) takes `backColor`. While the text is empty (other
+/// modes) the panel is see-through. Without a hero in numbers mode the text keeps `absorbColor`.
+class PowerLabelScript : public Component
+{
+public:
+	ObjectRef back;
+	Color absorbColor{0.55f, 1.0f, 0.55f, 1.0f};
+	Color killColor{1.0f, 0.35f, 0.3f, 1.0f};
+	Color backColor{0.08f, 0.08f, 0.12f, 0.7f};
+
+	void Reflect(Fields& f) override;
+	void Awake() override;
+	void LateUpdate() override;
+
+	/// True when the text shows the danger colour.
+	bool ShowsKill() const { return showsKill; }
+
+private:
+	Ref<Text> text;
+	ObjectRef ball;
+	bool showsKill = false;
+};
+
+} // namespace lineup
