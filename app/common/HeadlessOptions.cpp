@@ -35,6 +35,9 @@ const char* HeadlessUsage()
 		   "  --record FILE     with --bot: write the bot's input to FILE as an input script\n"
 		   "  --bot-lose R[:N]  with --bot: lose on purpose after N launches (default 0) by R: fall,\n"
 		   "                    zombie, hazard, stronger, fight or trigger (to write losing scripts)\n"
+		   "  --watch-content   when a file of the content folder changes, check the content and make\n"
+		   "                    the running level again from it (its errors are printed and the level\n"
+		   "                    stays); the run keeps to real time\n"
 		   "  --help            this text\n"
 		   "\n"
 		   "Without --trace only the final 'end' line is printed. Exit status: 0 after the run,\n"
@@ -72,6 +75,11 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 		else if (name == "--bot")
 		{
 			if (!flag(o.bot))
+				return std::nullopt;
+		}
+		else if (name == "--watch-content")
+		{
+			if (!flag(o.watchContent))
 				return std::nullopt;
 		}
 		else if (name == "--content" || name == "--data-dir" || name == "--input" || name == "--record")

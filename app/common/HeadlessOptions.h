@@ -26,6 +26,10 @@ struct HeadlessOptions
 	/// trigger) with its first fitting launch after N launches; empty: it plays to win.
 	std::string botLose;
 	int botLoseAfter = 0;
+	/// --watch-content: when a file of the content folder changes, the content is checked and the
+	/// running level made again from it, or its errors printed and the level kept; the run keeps to
+	/// real time.
+	bool watchContent = false;
 	bool help = false;
 };
 

@@ -3,6 +3,7 @@
 #include "app/common/AppPaths.h"
 #include "app/common/Bot.h"
 #include "app/common/CanvasWatcher.h"
+#include "app/common/ContentReload.h"
 #include "app/common/GameContent.h"
 #include "app/common/HeadlessOptions.h"
 #include "app/common/HeroWatcher.h"
@@ -10,12 +11,15 @@
 #include "engine/core/World.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/InputScript.h"
+#include "game/level/LevelScript.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 namespace lineup {
 
@@ -45,6 +49,11 @@ int Usage(std::ostream& err, const std::string& message)
 } // namespace
 
 int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+	return RunHeadlessWith(args, out, err, HeadlessHooks{});
+}
+
+int RunHeadlessWith(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const HeadlessHooks& hooks)
 {
 	std::string error;
 	const std::optional<HeadlessOptions> options = ParseHeadlessArgs(args, error);
@@ -96,22 +105,28 @@ int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
 	FileAnalyticsSink analytics(dataDir / "analytics.jsonl");
 	analytics.onWarning = warn;
 
-	World world(content->Project(), options->seed);
-	world.SetTemplates(&content->Library());
-	world.prefs().onWarning = warn;
-	world.prefs().Open(dataDir / "prefs.txt", nullptr);
+	// A world plays `main` from `from`; with --watch-content the content and the world are made
+	// again after a good edit.
+	auto makeWorld = [&](GameContent& from) {
+		auto w = std::make_unique<World>(from.Project(), options->seed);
+		w->SetTemplates(&from.Library());
+		w->prefs().onWarning = warn;
+		w->prefs().Open(dataDir / "prefs.txt", nullptr);
+		w->analytics().SetSink(&analytics);
+		return w;
+	};
+	std::unique_ptr<World> world = makeWorld(*content);
 	for (const auto& [key, value] : options->prefs)
-		world.prefs().SetInt(key, value);
-	world.analytics().SetSink(&analytics);
-	world.SetTrace(trace.get());
-
-	world.scene().Instantiate(*mainScene, Vec3(0.0f), kIdentityQuat);
-	HeroWatcher hero;
-	CanvasWatcher canvas;
-	canvas.Attach(world);
+		world->prefs().SetInt(key, value);
+	world->SetTrace(trace.get()); // after the stored values given, which are not events of the run
+	world->scene().Instantiate(*mainScene, Vec3(0.0f), kIdentityQuat);
+	std::unique_ptr<HeroWatcher> hero = std::make_unique<HeroWatcher>();
+	std::unique_ptr<CanvasWatcher> canvas = std::make_unique<CanvasWatcher>();
+	canvas->Attach(*world);
 	std::unique_ptr<Bot> bot;
-	if (options->bot)
-	{
+	auto makeBot = [&] {
+		if (!options->bot)
+			return;
 		bot = std::make_unique<Bot>(options->seed);
 		if (!options->botLose.empty())
 		{
@@ -125,31 +140,73 @@ int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
 				e["ev"] = "bot";
 				trace->Emit(e);
 			};
-	}
+	};
+	makeBot();
+	std::unique_ptr<ContentWatch> watch = options->watchContent ? std::make_unique<ContentWatch>(contentDir) : nullptr;
+	// After a change of the content folder: the running level made again from the new content, or
+	// the errors, with the running level kept.
+	auto reloadIfChanged = [&] {
+		if (watch == nullptr || !watch->Changed())
+			return;
+		ContentReload reload = ReloadContent(contentDir);
+		if (!reload.Ok())
+		{
+			err << kTool << ": the content has " << reload.errors.size() << (reload.errors.size() == 1 ? " error" : " errors")
+				<< "; the running level stays:\n";
+			for (const std::string& e : reload.errors)
+				err << "  " << e << '\n';
+			if (trace != nullptr)
+				trace->Emit({{"frame", frame}, {"ev", "reload"}, {"ok", false}, {"errors", reload.errors}});
+			return;
+		}
+		const int level = LevelPlayedIn(*world);
+		world->SetTrace(nullptr);
+		world.reset(); // before the content its objects were made from
+		content = std::move(reload.content);
+		mainScene = reload.mainScene;
+		world = makeWorld(*content);
+		world->prefs().SetInt(LevelScript::kLevelKey, level);
+		world->SetTrace(trace.get());
+		if (trace != nullptr)
+			trace->Emit({{"frame", frame}, {"ev", "reload"}, {"ok", true}, {"level", level}});
+		world->scene().Instantiate(*mainScene, Vec3(0.0f), kIdentityQuat);
+		hero = std::make_unique<HeroWatcher>();
+		canvas = std::make_unique<CanvasWatcher>();
+		canvas->Attach(*world);
+		makeBot();
+		err << kTool << ": content reloaded; level " << level << " made again\n";
+	};
 
 	const int64_t frames = std::llround(options->seconds * 60.0);
+	const auto began = std::chrono::steady_clock::now();
 	for (frame = 0; frame < frames; ++frame)
 	{
-		world.input().BeginFrame();
+		reloadIfChanged();
+		world->input().BeginFrame();
 		if (player)
-			for (const InputEvent& e : player->Feed(frame, world.input()))
+			for (const InputEvent& e : player->Feed(frame, world->input()))
 				if (e.kind == InputEvent::Kind::Go && trace != nullptr)
 					trace->Emit({{"frame", frame}, {"ev", "go"}});
 		if (bot)
-			bot->Act(world);
-		world.Frame(kFrameTime);
-		canvas.Attach(world);
+			bot->Act(*world);
+		world->Frame(kFrameTime);
+		canvas->Attach(*world);
 		if (trace != nullptr)
-			hero.AfterFrame(world.scene(), frame, *trace);
+			hero->AfterFrame(world->scene(), frame, *trace);
+		if (hooks.afterFrame)
+			hooks.afterFrame(frame, *world);
+		// Watching content, the run keeps to real time, so that an edit lands while it plays.
+		if (watch != nullptr && hooks.realTime)
+			std::this_thread::sleep_until(began + std::chrono::duration<double>(static_cast<double>(frame + 1) / 60.0));
 	}
 
-	const nlohmann::json end{{"frame", frames}, {"ev", "end"}, {"hero", HeroWatcher::Dump(HeroWatcher::FindHero(world.scene()))}};
+	const nlohmann::json end{{"frame", frames}, {"ev", "end"}, {"hero", HeroWatcher::Dump(HeroWatcher::FindHero(world->scene()))}};
 	if (trace != nullptr)
 		trace->Emit(end);
 	else
 		out << end.dump() << '\n';
 	out.flush();
-	world.SetTrace(nullptr);
+	world->SetTrace(nullptr);
 	if (bot && !options->recordFile.empty())
 	{
 		std::ofstream record(options->recordFile, std::ios::binary | std::ios::trunc);

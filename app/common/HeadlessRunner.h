@@ -1,5 +1,7 @@
 #pragma once
 // lineup-headless: plays the main scene with no window and prints the trace (docs/headless.md).
+#include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,5 +20,20 @@ enum ExitStatus : int
 /// line go to `out`, diagnostics to `err`. Returns the exit status. Runs in-process, so tests call
 /// it directly; it uses no global state.
 int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+class World;
+
+/// What a test may add to a headless run.
+struct HeadlessHooks
+{
+	/// Called after each frame with the world that played it (the world is made again when watched
+	/// content reloads); may be empty.
+	std::function<void(int64_t frame, World& world)> afterFrame;
+	/// With --watch-content, keep the frames to real time (off: as fast as they run, so a test's
+	/// edits land on known frames).
+	bool realTime = true;
+};
+
+int RunHeadlessWith(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const HeadlessHooks& hooks);
 
 } // namespace lineup
