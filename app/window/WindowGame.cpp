@@ -1,6 +1,7 @@
 #include "app/window/WindowGame.h"
 
 #include "app/common/AppPaths.h"
+#include "app/common/ContentReload.h"
 #include "app/common/GameContent.h"
 #include "app/common/HeadlessRunner.h"
 #include "app/window/GoOnTaps.h"
@@ -14,9 +15,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlAudio.h"
 #include "engine/render/Window.h"
+#include "game/level/LevelScript.h"
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -68,6 +71,11 @@ struct Session
 	DrawListBuilder builder;
 	DrawList list;
 	GoOnTaps taps;
+	/// --reload: the content folder watched, how a world is made, and the errors of the last edit
+	/// that did not load (shown over the game until a good one).
+	std::unique_ptr<ContentWatch> watch;
+	std::function<void()> makeWorld;
+	std::vector<std::string> reloadErrors;
 
 	~Session()
 	{
@@ -114,7 +122,65 @@ int RunScreenshot(const WindowOptions& o, Session& s, std::optional<InputScriptP
 	return kExitOk;
 }
 
-int RunInteractive(Session& s, std::optional<InputScriptPlayer>& player)
+/// Frames between two looks at the content folder (a quarter of a second).
+constexpr int64_t kWatchFrames = 15;
+
+/// --reload: after a change of the content folder, the running level made again from the new
+/// content, or its errors printed and kept for the screen while the running level stays.
+void ReloadIfChanged(Session& s, int64_t frame, std::ostream& err)
+{
+	if (s.watch == nullptr || frame % kWatchFrames != 0 || !s.watch->Changed())
+		return;
+	ContentReload reload = ReloadContent(s.watch->Dir());
+	if (!reload.Ok())
+	{
+		err << kTool << ": the content has " << reload.errors.size() << (reload.errors.size() == 1 ? " error" : " errors")
+			<< "; the running level stays:\n";
+		for (const std::string& e : reload.errors)
+			err << "  " << e << '\n';
+		s.reloadErrors = std::move(reload.errors);
+		return;
+	}
+	const int level = LevelPlayedIn(*s.world);
+	s.world.reset(); // before the content its objects were made from
+	s.builder = DrawListBuilder();
+	s.content = std::move(reload.content);
+	s.makeWorld();
+	s.world->prefs().SetInt(LevelScript::kLevelKey, level);
+	s.world->scene().Instantiate(*reload.mainScene, Vec3(0.0f), kIdentityQuat);
+	s.reloadErrors.clear();
+	err << kTool << ": content reloaded; level " << level << " made again\n";
+}
+
+/// The errors of the last edit over the top of the screen, one line each.
+void AddReloadErrors(const std::vector<std::string>& errors, int width, DrawList& list)
+{
+	if (errors.empty())
+		return;
+	const float line = 22.0f;
+	const size_t shown = std::min<size_t>(errors.size(), 8);
+	UiItem panel;
+	panel.min = Vec2(0.0f);
+	panel.max = Vec2(static_cast<float>(width), line * static_cast<float>(shown + 1) + 12.0f);
+	panel.color = Color(0.35f, 0.02f, 0.05f, 0.88f);
+	list.ui.push_back(panel);
+	auto text = [&](size_t row, const std::string& t, const Color& c) {
+		UiItem item;
+		item.kind = UiItem::Kind::Text;
+		item.min = Vec2(8.0f, 6.0f + line * static_cast<float>(row));
+		item.max = Vec2(static_cast<float>(width) - 8.0f, 6.0f + line * static_cast<float>(row + 1));
+		item.text = t;
+		item.glyphPixels = 16.0f;
+		item.color = c;
+		list.ui.push_back(item);
+	};
+	text(0, "Content not reloaded: " + std::to_string(errors.size()) + (errors.size() == 1 ? " error" : " errors") + " (the level stays)",
+		Color(1.0f, 0.85f, 0.3f, 1.0f));
+	for (size_t i = 0; i < shown; ++i)
+		text(i + 1, errors[i], Color(1.0f));
+}
+
+int RunInteractive(Session& s, std::optional<InputScriptPlayer>& player, std::ostream& err)
 {
 	using Clock = std::chrono::steady_clock;
 	std::vector<InputEvent> pointer;
@@ -125,13 +191,14 @@ int RunInteractive(Session& s, std::optional<InputScriptPlayer>& player)
 		const float dt = std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, kLongestFrame);
 		last = start;
 
-		Input& input = s.world->input();
-		input.BeginFrame();
-		input.SetScreenSize(s.window.Size()); // pointer positions are in window coordinates
 		pointer.clear();
 		const bool running = s.window.Poll(pointer);
 		if (!running)
 			break;
+		ReloadIfChanged(s, frame, err);
+		Input& input = s.world->input();
+		input.BeginFrame();
+		input.SetScreenSize(s.window.Size()); // pointer positions are in window coordinates
 		for (const InputEvent& e : pointer)
 		{
 			switch (e.kind)
@@ -150,6 +217,7 @@ int RunInteractive(Session& s, std::optional<InputScriptPlayer>& player)
 		const int width = std::max(1, static_cast<int>(drawable.x));
 		const int height = std::max(1, static_cast<int>(drawable.y));
 		s.builder.Build(*s.world, Vec2(static_cast<float>(width), static_cast<float>(height)), s.list);
+		AddReloadErrors(s.reloadErrors, width, s.list);
 		RenderTarget::BindDefault();
 		s.renderer->Draw(s.list, width, height);
 		s.window.Present();
@@ -261,15 +329,20 @@ int RunWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
 	s.analytics = std::make_unique<FileAnalyticsSink>(dataDir / "analytics.jsonl");
 	auto warn = [&err](const std::string& message) { err << kTool << ": warning: " << message << '\n'; };
 	s.analytics->onWarning = warn;
-	s.world = std::make_unique<World>(s.content->Project(), o.seed);
-	s.world->SetTemplates(&s.content->Library());
-	s.world->SetAudio(s.audio.get());
-	s.world->prefs().onWarning = warn;
-	s.world->prefs().Open(dataDir / "prefs.txt", nullptr);
-	s.world->analytics().SetSink(s.analytics.get());
+	s.makeWorld = [&s, &o, warn, dataDir] {
+		s.world = std::make_unique<World>(s.content->Project(), o.seed);
+		s.world->SetTemplates(&s.content->Library());
+		s.world->SetAudio(s.audio.get());
+		s.world->prefs().onWarning = warn;
+		s.world->prefs().Open(dataDir / "prefs.txt", nullptr);
+		s.world->analytics().SetSink(s.analytics.get());
+	};
+	s.makeWorld();
 	s.world->scene().Instantiate(*mainScene, Vec3(0.0f), kIdentityQuat);
+	if (o.reload)
+		s.watch = std::make_unique<ContentWatch>(contentDir);
 
-	return screenshot ? RunScreenshot(o, s, player, err) : RunInteractive(s, player);
+	return screenshot ? RunScreenshot(o, s, player, err) : RunInteractive(s, player, err);
 }
 
 } // namespace lineup

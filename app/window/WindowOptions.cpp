@@ -41,6 +41,9 @@ const char* WindowUsage()
 		   "  --input FILE         scripted input in the headless runner's format ('TIME go',\n"
 		   "                       'TIME down X Y', 'TIME move X Y', 'TIME up X Y'; pixels of --size);\n"
 		   "                       a scripted tap on a start, passed or failed screen is a go-on action\n"
+		   "  --reload             when a file of the content folder changes, check the content and make\n"
+		   "                       the running level again from it; its errors are shown and printed\n"
+		   "                       and the level stays (for level designers)\n"
 		   "  --help               this text\n"
 		   "\n"
 		   "Exit status: 0 when done, 1 when the content has errors, 2 for a bad argument or input\n"
@@ -66,6 +69,12 @@ std::optional<WindowOptions> ParseWindowArgs(const std::vector<std::string>& arg
 			if (!r.Flag(error))
 				return std::nullopt;
 			o.help = true;
+		}
+		else if (name == "--reload")
+		{
+			if (!r.Flag(error))
+				return std::nullopt;
+			o.reload = true;
 		}
 		else if (name == "--content" || name == "--data-dir" || name == "--input" || name == "--screenshot")
 		{
@@ -108,6 +117,11 @@ std::optional<WindowOptions> ParseWindowArgs(const std::vector<std::string>& arg
 	if (!o.screenshot.empty() && !framesGiven)
 	{
 		error = "--screenshot needs --frames N";
+		return std::nullopt;
+	}
+	if (!o.screenshot.empty() && o.reload)
+	{
+		error = "--reload is for the window, not --screenshot";
 		return std::nullopt;
 	}
 	if (o.screenshot.empty() && framesGiven)

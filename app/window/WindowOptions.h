@@ -21,6 +21,9 @@ struct WindowOptions
 	/// Window (or screenshot) size in pixels, portrait by default.
 	int width = 540;
 	int height = 960;
+	/// --reload: when a file of the content folder changes, check the content and make the running
+	/// level again from it; errors are shown on the screen and printed, and the level stays.
+	bool reload = false;
 	bool help = false;
 };
 
