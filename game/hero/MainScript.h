@@ -340,6 +340,14 @@ private:
 	void ApplyContactRules(GameObject& other);
 	/// Recruits the waiting person `o` (whose component is `human`) in the way of the hero's mode.
 	void Recruit(GameObject& o, NewHumanScript& human);
+	/// `o` is listed in followHumansList (crowd mode).
+	bool IsFollower(const GameObject& o) const;
+	/// The running hero reached follower `o` (a launch aimed at it): it stops there and the people
+	/// listed in humansList are made recruitable, without a second recruit.
+	void StopOnFollower(GameObject& o, NewHumanScript& human);
+	/// Every live entry of humansList but `o` is recruitable again and put back on the waiting layer;
+	/// entries no longer live are dropped.
+	void RefreshWaiting(const GameObject& o);
 	/// The hero dies where it stands: `isDestroyed`, the death pose, no navigation agent.
 	void DeathSteps();
 	/// Destroys each live entry of `realHumanObjects` `deathTime` seconds from now.

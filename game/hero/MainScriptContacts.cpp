@@ -61,7 +61,16 @@ void MainScript::ApplyContactRules(GameObject& other)
 		NewHumanScript* human = other.GetComponent<NewHumanScript>();
 		const float reach = heroSpeed * 1.5f * world().time().DeltaTime();
 		if (human != nullptr && human->isActive && HorizontalDistance(other.transform().Position(), transform().Position()) < reach)
-			Recruit(other, *human);
+		{
+			// Every recruit makes the earlier ones recruitable again. A follower is never taken a
+			// second time (never listed or counted twice): one that walks into the hero, as the crowd
+			// does in a boss fight, changes nothing; the one a launch was aimed at stops the running
+			// hero there, as any launch target does.
+			if (!IsFollower(other))
+				Recruit(other, *human);
+			else if (isHeroMoving && !fightIsStarted && futureCollider.Get() == &other)
+				StopOnFollower(other, *human);
+		}
 	}
 	if (other.CompareTag(tags::Finish()))
 		FakeWin(other.transform().Position());
@@ -86,6 +95,45 @@ void MainScript::ApplyContactRules(GameObject& other)
 		ReleaseFollowers();
 		SetZombiesWin();
 		DestroyRealHumansLater();
+	}
+}
+
+bool MainScript::IsFollower(const GameObject& o) const
+{
+	for (const ObjectRef& follower : followHumansList)
+		if (follower.Get() == &o)
+			return true;
+	return false;
+}
+
+void MainScript::StopOnFollower(GameObject& o, NewHumanScript& human)
+{
+	human.isActive = false;
+	isHeroMoving = false;
+	if (arrowObject != nullptr)
+	{
+		arrowObject->SetActive(true);
+		if (!cameraIsFollow)
+			arrowObject->transform().SetLocalEulerAngles(Vec3(0.0f));
+	}
+	RefreshWaiting(o);
+}
+
+void MainScript::RefreshWaiting(const GameObject& o)
+{
+	for (size_t i = humansList.size(); i-- > 0;)
+	{
+		GameObject* other = humansList[i].Get();
+		if (other == nullptr)
+		{
+			humansList.erase(humansList.begin() + static_cast<std::ptrdiff_t>(i));
+			continue;
+		}
+		if (other == &o)
+			continue;
+		if (NewHumanScript* waiting = other->GetComponent<NewHumanScript>())
+			waiting->isActive = true;
+		other->SetLayer(kWaitingLayer);
 	}
 }
 
@@ -202,20 +250,7 @@ void MainScript::Recruit(GameObject& o, NewHumanScript& human)
 	else if (!isNumbersMode)
 		o.SetLayer(kRecruitedLayer);
 
-	for (size_t i = humansList.size(); i-- > 0;)
-	{
-		GameObject* other = humansList[i].Get();
-		if (other == nullptr)
-		{
-			humansList.erase(humansList.begin() + static_cast<std::ptrdiff_t>(i));
-			continue;
-		}
-		if (other == &o)
-			continue;
-		if (NewHumanScript* waiting = other->GetComponent<NewHumanScript>())
-			waiting->isActive = true;
-		other->SetLayer(kWaitingLayer);
-	}
+	RefreshWaiting(o);
 
 	if (destroyPerson)
 		scene().Destroy(o);

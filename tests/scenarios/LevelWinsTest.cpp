@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelWin,
 		// Numbers mode adds each absorbed power: 1, 2 and then the Four, equal to the hero's 4.
 		WinCase{"numbers", {1, 2, 4, 8}},
 		// The fifth is a follower met again during the fight: recruits wait again after each recruit.
-		WinCase{"boss_fight", {1, 2, 3, 4, 5}}, WinCase{"arrow_travel", {1, 2, 3, 4}}),
+		WinCase{"boss_fight", {1, 2, 3, 4}}, WinCase{"arrow_travel", {1, 2, 3, 4}}),
 	[](const testing::TestParamInfo<WinCase>& info) { return info.param.level; });
 
 // ---- What each level shows on the way ------------------------------------------------------------
