@@ -1,5 +1,7 @@
 #include "game/GameComponents.h"
 
+#include "game/common/GameEvents.h"
+
 namespace lineup {
 
 // Each game subsystem adds its Register call here as its components land.
@@ -11,6 +13,7 @@ void RegisterGameComponents(ComponentRegistry& registry)
 	RegisterCrowdComponents(registry);
 	RegisterBlocksComponents(registry);
 	RegisterBuildingComponents(registry);
+	events::Register(registry);
 }
 
 } // namespace lineup

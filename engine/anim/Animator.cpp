@@ -19,14 +19,18 @@ const std::string kNoState;
 void Animator::Reflect(Fields& f)
 {
 	f("controller", controller);
+	f("events", events);
 	f.State("stateTime", mStateTime);
 }
 
 void Animator::OnLoaded(LoadErrors& errors)
 {
+	mEvents.reset();
 	if (controller.empty())
 	{
 		SetController(nullptr);
+		if (!events.empty())
+			errors.AddField("events", "animation events need a controller");
 		return;
 	}
 	if (errors.library == nullptr)
@@ -44,11 +48,63 @@ void Animator::OnLoaded(LoadErrors& errors)
 	for (const LoadError& e : local.List())
 		errors.AddField("controller", "assets/" + asset + ".json: " + (e.field.empty() ? "" : e.field + ": ") + e.message);
 	SetController(std::move(compiled));
+	if (events.empty())
+		return;
+	auto list = std::make_shared<std::vector<StateEvent>>();
+	for (size_t i = 0; i < events.size(); ++i)
+	{
+		const std::string field = "events[" + std::to_string(i) + "]";
+		std::string_view when, call;
+		const bool split = SplitHookEntry(events[i], when, call);
+		const bool enter = split && when.starts_with("enter ");
+		if (!split || (!enter && !when.starts_with("exit ")))
+		{
+			errors.AddField(field, "expected \"enter State: Operation [argument]\" or \"exit State: ...\"");
+			continue;
+		}
+		StateEvent e;
+		e.enter = enter;
+		std::string_view state = when.substr(enter ? 6 : 5);
+		while (!state.empty() && state.front() == ' ')
+			state.remove_prefix(1);
+		e.state = mController == nullptr ? -1 : mController->FindState(state);
+		if (e.state < 0)
+		{
+			errors.AddField(field, "no state \"" + std::string(state) + "\" in controller \"" + controller + "\"");
+			continue;
+		}
+		std::string error;
+		if (!ParseEventCall(call, library.Registry(), e.call, error))
+		{
+			errors.AddField(field, error);
+			continue;
+		}
+		if (e.call.op->check)
+		{
+			error = e.call.op->check(gameObject(), e.call);
+			if (!error.empty())
+			{
+				errors.AddField(field, error);
+				continue;
+			}
+		}
+		list->push_back(std::move(e));
+	}
+	mEvents = std::move(list);
+}
+
+void Animator::FireStateEvents(int state, bool enter)
+{
+	const std::shared_ptr<const std::vector<StateEvent>> list = mEvents;
+	for (const StateEvent& e : *list)
+		if (e.state == state && e.enter == enter && !IsDestroyed())
+			e.call.Run(*this);
 }
 
 void Animator::OnCloned(const Component& source)
 {
 	SetController(static_cast<const Animator&>(source).mController);
+	mEvents = static_cast<const Animator&>(source).mEvents;
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> compiled)
@@ -159,8 +215,14 @@ void Animator::Update()
 	const int t = mController->Choose(mState, mStateTime, mValues);
 	if (t < 0)
 		return;
+	const int from = mState;
 	mState = mController->Transitions()[static_cast<size_t>(t)].to;
 	mStateTime = 0.0f;
+	if (mEvents != nullptr)
+	{
+		FireStateEvents(from, false);
+		FireStateEvents(mState, true);
+	}
 }
 
 } // namespace lineup

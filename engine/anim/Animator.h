@@ -1,6 +1,7 @@
 #pragma once
 // Animation state machine of one object: named parameters and a state graph the renderer poses by.
 #include "engine/anim/AnimatorController.h"
+#include "engine/content/EventCall.h"
 #include "engine/core/Component.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -23,6 +24,11 @@ public:
 	/// Controller asset: content/assets/animators/<controller>.json; "" for none (every parameter
 	/// name is then missing).
 	std::string controller;
+	/// Animation events: "enter State: call" or "exit State: call" (EventCall), e.g.
+	/// "enter Jump: MainScript.PlaySound 2". They run in Update, when a transition leaves or enters
+	/// the state: the exits of the old state first, then the enters of the new one, each in entry
+	/// order. The entry state is never entered by an event.
+	std::vector<std::string> events;
 
 	/// Called when a parameter's value changes (not when it is set to the value it has), with the
 	/// new value as a JSON bool or number. The headless runner traces UI parameters through it.
@@ -57,7 +63,16 @@ private:
 	int Resolve(std::string_view name, AnimatorParamKind kind) const;
 	void Write(int index, AnimatorValue value);
 
+	struct StateEvent
+	{
+		int state = 0;
+		bool enter = true;
+		EventCall call;
+	};
+	void FireStateEvents(int state, bool enter);
+
 	std::shared_ptr<const AnimatorController> mController;
+	std::shared_ptr<const std::vector<StateEvent>> mEvents;
 	std::vector<AnimatorValue> mValues;
 	int mState = -1;
 	float mStateTime = 0.0f;

@@ -1,5 +1,7 @@
 #include "engine/content/ComponentRegistry.h"
 
+#include "engine/content/EventHooks.h"
+
 #include <cassert>
 
 namespace lineup {
@@ -55,12 +57,64 @@ std::vector<std::string> ComponentRegistry::Names() const
 	return out;
 }
 
+void ComponentRegistry::AddOperation(Operation op)
+{
+	auto& slot = mOperations[op.name];
+	if (slot == nullptr)
+		slot = std::make_unique<Operation>(std::move(op));
+	else
+		*slot = std::move(op);
+}
+
+const Operation* ComponentRegistry::FindOperation(std::string_view name) const
+{
+	auto it = mOperations.find(name);
+	return it == mOperations.end() ? nullptr : it->second.get();
+}
+
+namespace {
+template <class Map>
+std::string JoinKeys(const Map& map)
+{
+	std::string out;
+	for (const auto& entry : map)
+		out += (out.empty() ? "" : ", ") + entry.first;
+	return out.empty() ? "none" : out;
+}
+} // namespace
+
+std::string ComponentRegistry::OperationNames() const
+{
+	return JoinKeys(mOperations);
+}
+
+void ComponentRegistry::AddEvent(const std::string& name, EventId id)
+{
+	assert(id >= kFirstGameEvent && "ids below kFirstGameEvent are the engine's own events");
+	mEvents[name] = id;
+}
+
+bool ComponentRegistry::FindEvent(std::string_view name, EventId& out) const
+{
+	auto it = mEvents.find(name);
+	if (it == mEvents.end())
+		return false;
+	out = it->second;
+	return true;
+}
+
+std::string ComponentRegistry::EventNames() const
+{
+	return JoinKeys(mEvents);
+}
+
 void RegisterEngineComponents(ComponentRegistry& registry)
 {
 	RegisterPhysicsComponents(registry);
 	RegisterNavComponents(registry);
 	RegisterAnimComponents(registry);
 	RegisterMediaComponents(registry);
+	registry.Register<EventHooks>("EventHooks");
 }
 
 } // namespace lineup

@@ -1,5 +1,6 @@
 #pragma once
 // Maps component type names of the content to factories.
+#include "engine/content/EventCall.h"
 #include "engine/core/Component.h"
 
 #include <functional>
@@ -27,8 +28,27 @@ public:
 	static std::unique_ptr<Component> CreateLike(const Component& like);
 	std::vector<std::string> Names() const;
 
+	/// Offers an operation to content's event calls (EventHooks, Animator events). A name given
+	/// twice replaces the first.
+	void AddOperation(Operation op);
+	/// The operation of that name, or null. Pointers stay valid for the registry's life.
+	const Operation* FindOperation(std::string_view name) const;
+	/// The operation names, comma-separated, for error messages.
+	std::string OperationNames() const;
+
+	/// Names an event `id` (>= kFirstGameEvent) for content's hooks; the engine's own events are
+	/// named by the registry itself ("create", "destroy", "contact", "pickup").
+	void AddEvent(const std::string& name, EventId id);
+	/// The event of that name, or false.
+	[[nodiscard]] bool FindEvent(std::string_view name, EventId& out) const;
+	/// The event names, comma-separated, for error messages.
+	std::string EventNames() const;
+
 private:
 	std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> mTypes;
+	std::map<std::string, std::unique_ptr<Operation>, std::less<>> mOperations;
+	std::map<std::string, EventId, std::less<>> mEvents{
+		{"create", kEventCreate}, {"destroy", kEventDestroy}, {"contact", kEventContact}, {"pickup", kEventPickup}};
 };
 
 // Each engine subsystem registers its own components (engine/<dir>/Register*.cpp).

@@ -17,6 +17,7 @@ void AudioSource::Reflect(Fields& f)
 	f("volume", volume);
 	f("loop", loop);
 	f("playOnAwake", playOnAwake);
+	f("pitch", pitch);
 	f.State("isPlaying", mPlaying);
 }
 
@@ -24,6 +25,8 @@ void AudioSource::OnLoaded(LoadErrors& errors)
 {
 	if (!(volume >= 0.0f && volume <= 1.0f))
 		errors.AddField("volume", "must be within 0..1");
+	if (!(pitch >= 0.25f && pitch <= 4.0f))
+		errors.AddField("pitch", "must be within 0.25..4");
 	mClip = nullptr;
 	mLibrary.reset();
 	if (!clip.empty())
@@ -74,6 +77,11 @@ bool AudioSource::SetClip(std::string_view name)
 		return false;
 	SetClip(c);
 	return true;
+}
+
+void AudioSource::SetPitch(float p)
+{
+	pitch = p > 0.25f ? (p < 4.0f ? p : 4.0f) : 0.25f;
 }
 
 void AudioSource::SetVolume(float v)
@@ -127,7 +135,7 @@ void AudioSource::Update()
 {
 	if (!mPlaying)
 		return;
-	mTime += world().time().DeltaTime();
+	mTime += world().time().DeltaTime() * pitch;
 	const float length = mClip->length;
 	if (mTime < length)
 		return;

@@ -26,6 +26,8 @@ public:
 	float volume = 1.0f;
 	bool loop = false;
 	bool playOnAwake = false;
+	/// Playback rate: 2 plays an octave up in half the time. 0.25..4.
+	float pitch = 1.0f;
 
 	/// The clip to play next; null for none. Stops the source if it was playing another clip.
 	/// `c` must outlive the source (content clips do).
@@ -39,6 +41,9 @@ public:
 	/// Clamped to 0..1.
 	void SetVolume(float v);
 	bool Loop() const { return loop; }
+	float Pitch() const { return pitch; }
+	/// Clamped to 0.25..4; takes effect at the next Play.
+	void SetPitch(float p);
 	void SetLoop(bool on);
 
 	/// Starts the clip from its beginning, also when it is already playing; nothing without a clip.

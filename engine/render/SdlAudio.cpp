@@ -85,7 +85,7 @@ void SdlAudio::Play(const AudioSource& source)
 		return;
 	Mixer::Samples samples = SamplesOf(*source.Clip());
 	DeviceLock lock(mDevice);
-	mMixer.Play(&source, std::move(samples), source.Volume(), source.Loop());
+	mMixer.Play(&source, std::move(samples), source.Volume(), source.Loop(), source.Pitch());
 }
 
 void SdlAudio::Stop(const AudioSource& source)

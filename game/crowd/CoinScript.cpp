@@ -1,5 +1,6 @@
 #include "game/crowd/CoinScript.h"
 
+#include "engine/content/EventHooks.h"
 #include "engine/core/Scene.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleSystem.h"
@@ -32,6 +33,7 @@ void CoinScript::OnTriggerEnter(Collider& other)
 		if (ParticleSystem* ps = particleObject->GetComponent<ParticleSystem>())
 			ps->Play();
 	scene().Destroy(gameObject(), kRemoveDelay);
+	EventHooks::Raise(gameObject(), kEventPickup);
 }
 
 } // namespace lineup

@@ -10,7 +10,8 @@ class Collider;
 
 /// On a trigger volume. The first contact with the player object (tag "Ball") hides the mesh
 /// renderer of `rendererObject`, plays `particleObject` and removes the object 3.5 s later; a
-/// lasting contact has no rule of its own.
+/// lasting contact has no rule of its own. The pickup raises "pickup" for the object's EventHooks
+/// (a ruby's "pickup: LevelScript.CollectTheRuby").
 class CoinScript : public Component
 {
 public:

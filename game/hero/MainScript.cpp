@@ -2,6 +2,9 @@
 #include "game/common/TagLookup.h"
 #include "game/hero/MainScript.h"
 
+#include "engine/content/EventHooks.h"
+#include "game/common/GameEvents.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -206,6 +209,20 @@ void MainScript::StartTheTrain()
 void MainScript::WriteMe(ObjectRef tO)
 {
 	zombiesList.push_back(tO);
+}
+
+void MainScript::RaiseEvent(EventId event)
+{
+	EventHooks::Raise(gameObject(), event);
+}
+
+void MainScript::RaiseDeath(EventId cause)
+{
+	if (deathRaised)
+		return;
+	deathRaised = true;
+	RaiseEvent(events::kDeath);
+	RaiseEvent(cause);
 }
 
 void MainScript::PlaySound(int soundNumber)

@@ -1,6 +1,7 @@
 #pragma once
 // The hero: aiming and launching, the physics-step motion, the trail and the followers, fights, win
 // and fail, ground and proximity queries and the contact rules of the player object (tag "Ball").
+#include "engine/content/EventCall.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -38,6 +39,8 @@ public:
 	static constexpr float failTime = 1.0f;
 	static constexpr float rayCastTime = 0.15f;
 	static constexpr float jumpTime = 0.15f;
+	/// Degrees of aim between two aim events while dragging.
+	static constexpr float aimTickDegrees = 6.0f;
 
 	// Fields in declaration order. Public ones are tuning values (set on the template), private ones
 	// run-time state; both are reflected by these names so traces can dump them.
@@ -209,6 +212,10 @@ private:
 	// Sound hook-up: the object tagged "SManager" and its manager.
 	ObjectRef sManager;
 	Ref<SManager> sM;
+	// Presentation only (not reflected): what the content's event hooks are told.
+	float aimTickFrom = 0.0f; ///< baseAngle at the last aim event of the drag
+	bool isAirborne = false;  ///< a jump began and the ground was not touched since
+	bool deathRaised = false; ///< a death cause has been raised
 
 public:
 	void Reflect(Fields& f) override;
@@ -366,6 +373,10 @@ private:
 	static GameObject* CameraMarkerOf(const GameObject& parent);
 	void SetAnimFloat(const char* name, float value);
 	void SetAnimBool(const char* name, bool value);
+	/// Raises a game event (game/common/GameEvents.h) on the player object for the content's hooks.
+	void RaiseEvent(EventId event);
+	/// The first loss of the run: raises "death" and then `cause`; later ones raise nothing.
+	void RaiseDeath(EventId cause);
 	void SetAnimInt(const char* name, int value);
 };
 

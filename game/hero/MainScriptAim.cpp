@@ -7,6 +7,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/common/GameEvents.h"
 #include "game/common/Heading.h"
 #include "game/common/Tags.h"
 #include "game/crowd/NewHumanScript.h"
@@ -63,6 +64,7 @@ void MainScript::Update()
 	{
 		mouseIsPressed = true;
 		savedMousePos = pointer;
+		aimTickFrom = baseAngle;
 	}
 	if (!isStarted || isGameEnded || isHeroMoving || isAngleMoving || isDestroyed)
 	{
@@ -83,6 +85,11 @@ void MainScript::Update()
 		}
 		else
 			transform().SetLocalEulerAngles(Vec3(0.0f, baseAngle, 0.0f));
+		if (std::abs(baseAngle - aimTickFrom) >= aimTickDegrees)
+		{
+			aimTickFrom = baseAngle;
+			RaiseEvent(events::kAim);
+		}
 	}
 
 	if (in.PointerWentUp())
@@ -154,6 +161,7 @@ void MainScript::Launch(bool crowdAttack)
 	}
 	else
 		loseCameraObject = ObjectRef(CameraMarkerOf(gameObject()));
+	RaiseEvent(events::kLaunch);
 }
 
 MainScript::LaunchSweep MainScript::SweepForLaunch(float heading) const

@@ -8,6 +8,7 @@
 #include "engine/media/Text.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/common/GameEvents.h"
 #include "game/common/Heading.h"
 #include "game/common/Hierarchy.h"
 #include "game/common/Tags.h"
@@ -75,7 +76,14 @@ void MainScript::ApplyContactRules(GameObject& other)
 	if (other.CompareTag(tags::Finish()))
 		FakeWin(other.transform().Position());
 	if (other.CompareTag(tags::Ground()))
+	{
 		isGrounded = true;
+		if (isAirborne && speedY <= 0.0f)
+		{
+			isAirborne = false;
+			RaiseEvent(events::kLand);
+		}
+	}
 	if (other.CompareTag(tags::Enemy()) && !isDestroyed)
 	{
 		StartTheFight();
@@ -87,6 +95,7 @@ void MainScript::ApplyContactRules(GameObject& other)
 		DeathSteps();
 		SetZombiesWin();
 		DestroyRealHumansLater();
+		RaiseDeath(events::kDeathZombie);
 	}
 	if (other.CompareTag(tags::BadObject()) && !isAttackingEnemy && !isDestroyed)
 	{
@@ -95,6 +104,7 @@ void MainScript::ApplyContactRules(GameObject& other)
 		ReleaseFollowers();
 		SetZombiesWin();
 		DestroyRealHumansLater();
+		RaiseDeath(events::kDeathHazard);
 	}
 }
 
@@ -175,6 +185,7 @@ void MainScript::Recruit(GameObject& o, NewHumanScript& human)
 			DeathSteps();
 			SetZombiesWin();
 			DestroyRealHumansLater();
+			RaiseDeath(events::kDeathStronger);
 		}
 		else
 		{
@@ -254,6 +265,8 @@ void MainScript::Recruit(GameObject& o, NewHumanScript& human)
 
 	if (destroyPerson)
 		scene().Destroy(o);
+	if (!isDestroyed)
+		RaiseEvent(events::kRecruit);
 }
 
 } // namespace lineup

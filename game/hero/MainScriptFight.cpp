@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Prefs.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/common/GameEvents.h"
 #include "game/common/Heading.h"
 #include "game/common/Tags.h"
 #include "game/crowd/EnemyScript.h"
@@ -85,10 +86,12 @@ void MainScript::FightExchange(float dt)
 			return;
 		}
 		enemy->enemyHP -= bossAttack;
+		RaiseEvent(events::kBlow);
 		if (enemy->enemyHP <= 0)
 		{
 			enemy->SetDead();
 			fightIsStarted = false;
+			RaiseEvent(events::kBossBeaten);
 			Win();
 		}
 		else
@@ -102,6 +105,7 @@ void MainScript::FightExchange(float dt)
 	if (!TickCountdown(enemyAttackTimer, dt))
 		return;
 	// The boss strikes: each of its `bossAttack` kills takes the fighter nearest to it.
+	RaiseEvent(events::kBossBlow);
 	const int n = static_cast<int>(followHumansList.size());
 	const int a = isDestroyed ? 0 : 1;
 	if (bossAttack < n + a)
@@ -112,6 +116,7 @@ void MainScript::FightExchange(float dt)
 			if (i < 0)
 			{
 				SetDead();
+				RaiseDeath(events::kDeathFight);
 				continue;
 			}
 			if (NewHumanScript* follower = PersonOf(followHumansList[static_cast<size_t>(i)]))
@@ -124,6 +129,7 @@ void MainScript::FightExchange(float dt)
 	// The blow is enough for everybody left.
 	if (!isDestroyed)
 		SetDead();
+	RaiseDeath(events::kDeathFight);
 	for (size_t j = followHumansList.size(); j-- > 0;)
 	{
 		if (NewHumanScript* follower = PersonOf(followHumansList[j]))
@@ -175,6 +181,7 @@ void MainScript::Fail()
 	isGameEnded = true;
 	if (NewHumanScript* boss = PersonOf(ObjectRef(Boss())))
 		boss->SetWin();
+	RaiseEvent(events::kFail);
 }
 
 void MainScript::Win()
@@ -198,6 +205,7 @@ void MainScript::Win()
 	for (const ObjectRef& follower : followHumansList)
 		if (NewHumanScript* human = PersonOf(follower))
 			human->SetWin();
+	RaiseEvent(events::kWin);
 }
 
 void MainScript::FakeWin(const Vec3& centerPos)
@@ -231,6 +239,7 @@ void MainScript::FakeFail()
 	ReleaseFollowers();
 	SetZombiesWin();
 	DestroyRealHumansLater();
+	RaiseDeath(events::kDeathTrigger);
 }
 
 void MainScript::SetDead()

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/common/GameEvents.h"
 #include "game/common/Heading.h"
 
 #include <algorithm>
@@ -46,6 +47,8 @@ void MainScript::FixedUpdate()
 	{
 		if (rb != nullptr)
 			rb->SetKinematic(false);
+		if (!isGameEnded)
+			RaiseDeath(events::kDeathFell);
 		Fail();
 	}
 	if (!isGameEnded && isDestroyed && followHumansList.empty())
@@ -173,6 +176,8 @@ void MainScript::DoJump()
 	jumpTimer = jumpTime;
 	speedY = jumpSpeed;
 	isGrounded = false;
+	isAirborne = true;
+	RaiseEvent(events::kJump);
 }
 
 void MainScript::SetRun(bool isOn)

@@ -9,6 +9,8 @@
 #include "engine/media/AudioClipLibrary.h"
 #include "engine/media/AudioSource.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace lineup {
@@ -33,11 +35,27 @@ SManager::~SManager()
 void SManager::Reflect(Fields& f)
 {
 	f("sounds", sounds);
+	f("risingSounds", risingSounds);
+	f("riseSemitones", riseSemitones);
+	f("riseWindow", riseWindow);
+	f("riseSteps", riseSteps);
+	f("pitchVariation", pitchVariation);
 	f.State("soundSourcesCounter", soundSourcesCounter);
 }
 
 void SManager::OnLoaded(LoadErrors& errors)
 {
+	if (!(riseSemitones >= 0.0f && riseSemitones <= 12.0f))
+		errors.AddField("riseSemitones", "expected 0..12");
+	if (!(riseWindow >= 0.0f))
+		errors.AddField("riseWindow", "expected seconds >= 0");
+	if (riseSteps < 0 || static_cast<float>(riseSteps) * riseSemitones > 24.0f)
+		errors.AddField("riseSteps", "expected 0 or more, at most two octaves of rise");
+	if (!(pitchVariation >= 0.0f && pitchVariation <= 0.25f))
+		errors.AddField("pitchVariation", "expected 0..0.25");
+	for (size_t i = 0; i < risingSounds.size(); ++i)
+		if (risingSounds[i] < 0 || static_cast<size_t>(risingSounds[i]) >= sounds.size())
+			errors.AddField("risingSounds[" + std::to_string(i) + "]", "not a number of the sound table");
 	mClips.clear();
 	mClipTable.reset();
 	if (sounds.empty())
@@ -104,14 +122,38 @@ void SManager::InitSounds()
 	soundSourcesCounter = 1;
 }
 
+float SManager::PitchFor(int soundNumber) const
+{
+	if (soundNumber == 5)
+		return 1.0f;
+	if (std::find(risingSounds.begin(), risingSounds.end(), soundNumber) != risingSounds.end())
+	{
+		const bool inRun = soundNumber == riseNumber && world().time().RealTime() - riseAt <= riseWindow;
+		const int steps = inRun ? std::min(riseCount + 1, riseSteps) : 0;
+		return std::exp2(static_cast<float>(steps) * riseSemitones / 12.0f);
+	}
+	// -1, -0.5, 0, 0.5, 1 in an order that rarely repeats a neighbour.
+	static constexpr float kCycle[] = {0.0f, 0.5f, -1.0f, 1.0f, -0.5f};
+	return 1.0f + pitchVariation * kCycle[plays % 5];
+}
+
 void SManager::PlayRealSound(int soundNumber)
 {
 	if (soundNumber < 0 || static_cast<size_t>(soundNumber) >= mClips.size())
 		return;
 	const int index = soundNumber == 5 ? 0 : soundSourcesCounter;
+	const float pitch = PitchFor(soundNumber);
+	if (std::find(risingSounds.begin(), risingSounds.end(), soundNumber) != risingSounds.end())
+	{
+		riseCount = pitch > 1.0f ? std::min(riseCount + 1, riseSteps) : 0;
+		riseNumber = soundNumber;
+		riseAt = world().time().RealTime();
+	}
+	++plays;
 	if (AudioSource* source = Source(index))
 	{
 		source->SetVolume(1.0f);
+		source->SetPitch(pitch);
 		source->SetClip(mClips[static_cast<size_t>(soundNumber)]);
 		source->Play();
 		source->SetLoop(false);

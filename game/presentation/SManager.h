@@ -27,6 +27,16 @@ public:
 	/// The sound table, indexed by sound number: clip names of assets/clips.json, read at load; ""
 	/// for a number that plays nothing.
 	std::vector<std::string> sounds;
+	/// Sound numbers that rise in pitch along a run: each play within `riseWindow` real seconds of
+	/// the last play of the same number goes `riseSemitones` higher, up to `riseSteps` steps; a
+	/// pause or another rising number starts the run again at the clip's own pitch.
+	std::vector<int> risingSounds;
+	float riseSemitones = 1.0f;
+	float riseWindow = 3.0f;
+	int riseSteps = 12;
+	/// Every other sound but 5 varies its pitch by up to this fraction (a fixed cycle, not random
+	/// draws, so the game's random sequence is untouched), so repeats do not sound mechanical.
+	float pitchVariation = 0.03f;
 
 	~SManager() override;
 
@@ -51,6 +61,8 @@ public:
 	AudioSource* Source(int index) const;
 	/// The source the next rotating sound will use, 1..6.
 	int NextSource() const { return soundSourcesCounter; }
+	/// The playback rate the next play of `soundNumber` would get now (1 = the clip's own pitch).
+	float PitchFor(int soundNumber) const;
 
 private:
 	void Unregister();
@@ -60,6 +72,10 @@ private:
 	std::array<Ref<AudioSource>, maximumSoundSources> soundSources{};
 	int soundSourcesCounter = 1;
 	const World* mRegisteredIn = nullptr;
+	int riseNumber = -1;  ///< the rising sound of the current run, -1 for none
+	int riseCount = 0;    ///< steps above the clip's pitch of its last play
+	double riseAt = 0.0;  ///< real time of its last play
+	unsigned plays = 0;   ///< plays so far, for the variation cycle
 };
 
 } // namespace lineup

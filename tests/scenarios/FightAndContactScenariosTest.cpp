@@ -119,7 +119,7 @@ TEST_F(PurposeBuilt, ABossWinLeavesTheStoredLevelAndTheGoReplaysTheLevel)
 	const auto won = first.Hero("gameState", 3);
 	ASSERT_TRUE(won.has_value());
 	const LevelRun run = LevelRun::Play(content, "levels/test_boss4", WithGo(kBossLineInput, *won, 3.0), static_cast<float>(*won / kFramesPerSecond + 4.0));
-	EXPECT_FALSE(run.First("pref").has_value()) << "only the finish raises the stored level";
+	EXPECT_FALSE(run.First("pref", {{"key", "CurrentLevelQRT"}}).has_value()) << "only the finish raises the stored level";
 	const auto go = run.First("go", {}, *won);
 	ASSERT_TRUE(go.has_value());
 	// The win is reported, with the level number that was stored: this one, which plays again.

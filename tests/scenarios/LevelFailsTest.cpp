@@ -4,6 +4,7 @@
 // action that replays the same level.
 #include "scenarios/support/LevelRun.h"
 
+#include <map>
 #include <string>
 
 namespace lineup::scenario {
@@ -42,7 +43,7 @@ TEST_P(LevelFail, DeathFailTheFailedScreenAndTheRetryOfTheSameLevel)
 	ASSERT_TRUE(failed.has_value()) << "the level is lost";
 	EXPECT_EQ(run.Hero("isGameEnded", true), failed);
 	EXPECT_FALSE(run.First("sound", {{"number", 4}}).has_value());
-	EXPECT_FALSE(run.First("pref").has_value()) << "a lost level stores nothing";
+	EXPECT_FALSE(run.First("pref", {{"key", "CurrentLevelQRT"}}).has_value()) << "a lost level stores no level number";
 	const auto died = run.Hero("isDestroyed", true);
 	EXPECT_EQ(died.has_value(), c.dies);
 	if (died)
@@ -56,8 +57,18 @@ TEST_P(LevelFail, DeathFailTheFailedScreenAndTheRetryOfTheSameLevel)
 			EXPECT_LE(*failed - *died, 2) << "no follower left: the next physics step fails";
 	}
 
+	// Each cause of death plays its own sound, in the frame of the death (of the fail for a fall).
+	static const std::map<std::string, int> kCauseSound = {{"Zombie", 12}, {"Hazard", 13}, {"FailTrigger", 16}, {"StrongerPerson", 14}, {"Fall", 11}};
+	const int causeSound = kCauseSound.at(c.name);
+	EXPECT_EQ(run.First("sound", {{"number", causeSound}}), died ? died : failed);
+	EXPECT_EQ(run.All("sound", {{"number", causeSound}}).size(), 1u);
+	for (const auto& [other, number] : kCauseSound)
+		if (number != causeSound)
+			EXPECT_FALSE(run.First("sound", {{"number", number}}).has_value()) << "no sound of " << other;
+
 	const auto screen = run.First("ui", {{"param", "isFail"}, {"value", true}});
 	ASSERT_TRUE(screen.has_value()) << "the failed screen";
+	EXPECT_EQ(run.First("sound", {{"number", 6}}), screen) << "the failed screen sounds as it shows";
 	EXPECT_GE(*screen - *failed, kOneSecondMin);
 	EXPECT_LE(*screen - *failed, kOneSecondMax);
 

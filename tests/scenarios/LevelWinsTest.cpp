@@ -122,7 +122,7 @@ TEST(LevelWinDetails, BossFightIsWonBeforeTheFinishAndOnlyTheFinishRaisesTheLeve
 	ASSERT_TRUE(fight && bossBeaten && finish);
 	EXPECT_LT(*fight, *bossBeaten);
 	EXPECT_LT(*bossBeaten, *finish);
-	EXPECT_EQ(run.First("pref"), finish) << "a boss win stores nothing";
+	EXPECT_EQ(run.First("pref", {{"key", "CurrentLevelQRT"}}), finish) << "a boss win stores no level number";
 	EXPECT_EQ(run.First("ui", {{"param", "isPassed"}, {"value", true}}), bossBeaten) << "the boss win shows the passed screen";
 	EXPECT_FALSE(run.Hero("isDestroyed", true).has_value()) << "the crowd stood nearer to the boss than the hero";
 }

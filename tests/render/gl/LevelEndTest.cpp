@@ -31,7 +31,7 @@ TEST(LevelEndFrameTest, AfterAFallOffTheTrackTheFailedScreenShows)
 	game.Simulate(1.2f);
 	game.Go();
 	game.Simulate(0.8f);
-	ASSERT_EQ(UiState(game), "Play");
+	ASSERT_EQ(UiState(game), "Tutorial") << "the first level shows the drag hint until the first launch";
 	// Aim a quarter turn to the right (0.5 degrees per pixel) and release: nobody lies that way.
 	game.PointerDown({270, 600});
 	game.Frame();

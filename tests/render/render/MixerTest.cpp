@@ -68,16 +68,46 @@ TEST_F(MixerTest, PlayingASourceAgainRestartsItsOneVoice)
 	EXPECT_FLOAT_EQ(out[99], 0.25f);
 }
 
-TEST_F(MixerTest, VoicesAddUpAndTheMixIsClipped)
+TEST_F(MixerTest, VoicesAddUp)
 {
 	mixer.masterVolume = 0.5f;
 	mixer.Play(&a, Constant(10, 0.5f), 1.0f, false);
 	mixer.Play(&b, Constant(10, 0.25f), 1.0f, false);
 	EXPECT_FLOAT_EQ(Mix(1)[0], 0.375f);
-	mixer.masterVolume = 1.0f;
-	mixer.SetVolume(&a, 1.0f);
-	mixer.Play(&a, Constant(10, 0.9f), 1.0f, false);
-	EXPECT_FLOAT_EQ(Mix(1)[0], 1.0f);
+	EXPECT_FLOAT_EQ(mixer.LimiterGain(), 1.0f);
+}
+
+TEST_F(MixerTest, ALoudMixIsTurnedDownToTheCeilingAtOnceAndRecoversAfterwards)
+{
+	mixer.ceiling = 0.8f;
+	mixer.releaseSeconds = 0.01f; // 441 frames
+	mixer.Play(&a, Constant(100, 0.9f), 1.0f, false);
+	mixer.Play(&b, Constant(100, 0.6f), 1.0f, false);
+	const std::vector<float> loud = Mix(50);
+	for (float x : loud)
+		EXPECT_FLOAT_EQ(x, 0.8f) << "no sample passes the ceiling, none is cut flat below it";
+	Mix(50);
+	mixer.Play(&a, Constant(2000, 0.4f), 1.0f, false);
+	const float quiet = Mix(100)[0];
+	EXPECT_LT(quiet, 0.4f) << "the gain comes back gradually";
+	Mix(1500);
+	EXPECT_NEAR(mixer.LimiterGain(), 1.0f, 1e-3f);
+}
+
+TEST_F(MixerTest, PitchReadsTheSamplesFasterAndInterpolates)
+{
+	auto ramp = std::make_shared<std::vector<float>>();
+	for (int i = 0; i < 8; ++i)
+		ramp->push_back(0.1f * static_cast<float>(i));
+	mixer.Play(&a, ramp, 1.0f, false, 2.0f);
+	const std::vector<float> fast = Mix(5);
+	EXPECT_FLOAT_EQ(fast[1], 0.2f);
+	EXPECT_FLOAT_EQ(fast[3], 0.6f);
+	EXPECT_FLOAT_EQ(fast[4], 0.0f) << "eight samples at twice the rate last four frames";
+	mixer.Play(&a, ramp, 1.0f, false, 0.5f);
+	const std::vector<float> slow = Mix(3);
+	EXPECT_FLOAT_EQ(slow[1], 0.05f);
+	EXPECT_FLOAT_EQ(slow[2], 0.1f);
 }
 
 } // namespace
