@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace lineup {
@@ -95,17 +96,42 @@ struct NavWorld::Impl
 		return crowd->getEditableAgent(a.mSlot);
 	}
 
+	/// The last nearest-polygon search and its answer: a crowd's followers are all sent to the
+	/// hero's position each step, and the search (a walk over every polygon in the box) would be
+	/// repeated for each of them. Forgotten whenever the mesh goes.
+	struct NearestSearch
+	{
+		bool valid = false;
+		Vec3 point{0.0f};
+		Vec3 halfExtents{0.0f};
+		dtPolyRef ref = 0;
+		Vec3 nearest{0.0f};
+	};
+	mutable NearestSearch lastNearest;
+
 	bool Nearest(const Vec3& point, const Vec3& halfExtents, dtPolyRef& ref, Vec3& nearest) const
 	{
 		ref = 0;
 		if (!Alive())
 			return false;
-		float p[3];
-		const dtStatus status = query->findNearestPoly(Ptr(point), Ptr(halfExtents), &filter, &ref, p);
-		// A search that finds nothing still reports success, with ref 0.
-		if (dtStatusFailed(status) || ref == 0)
+		// Same bits in, same answer out: the search reads nothing but the mesh.
+		NearestSearch& last = lastNearest;
+		if (!last.valid || std::memcmp(&last.point, &point, sizeof point) != 0 || std::memcmp(&last.halfExtents, &halfExtents, sizeof halfExtents) != 0)
+		{
+			float p[3] = {0.0f, 0.0f, 0.0f};
+			dtPolyRef found = 0;
+			const dtStatus status = query->findNearestPoly(Ptr(point), Ptr(halfExtents), &filter, &found, p);
+			// A search that finds nothing still reports success, with ref 0.
+			last.valid = true;
+			last.point = point;
+			last.halfExtents = halfExtents;
+			last.ref = dtStatusFailed(status) ? 0 : found;
+			last.nearest = ToVec(p);
+		}
+		if (last.ref == 0)
 			return false;
-		nearest = ToVec(p);
+		ref = last.ref;
+		nearest = last.nearest;
 		return true;
 	}
 
@@ -197,6 +223,7 @@ struct NavWorld::Impl
 
 	void FreeMesh()
 	{
+		lastNearest.valid = false;
 		for (NavAgent* a : agents)
 			a->mSlot = -1;
 		std::fill(owner.begin(), owner.end(), nullptr);
