@@ -113,6 +113,7 @@ void DrawPiece(Raster& r, const PictureView& view, const Piece& p)
 			r.DashedLine(outline[i], outline[(i + 1) % outline.size()], 2.0f, 5.0f, picture::kFailTrigger);
 		return;
 	}
+	case PieceKind::Wall:
 	case PieceKind::Hazard:
 	case PieceKind::Block:
 	case PieceKind::Cell:
@@ -281,6 +282,8 @@ void DrawLegend(Raster& r, float x, float y, const LevelSurvey& s, const BotRout
 		LegendRow(r, x, y, "boss, hit points", disc(picture::kBoss));
 	if (s.Count(PieceKind::Zombie) > 0)
 		LegendRow(r, x, y, "zombie (ring: wakes)", disc(picture::kZombie));
+	if (s.Count(PieceKind::Wall) > 0)
+		LegendRow(r, x, y, "wall, fence, tree", box(picture::kWall));
 	if (s.Count(PieceKind::Hazard) > 0)
 		LegendRow(r, x, y, "hazard", box(picture::kHazard));
 	if (!s.movers.empty())
@@ -374,6 +377,7 @@ const Color& PieceColor(PieceKind kind)
 	switch (kind)
 	{
 	case PieceKind::Ground: return picture::kGround;
+	case PieceKind::Wall: return picture::kWall;
 	case PieceKind::Finish: return picture::kFinishLight;
 	case PieceKind::FailTrigger: return picture::kFailTrigger;
 	case PieceKind::Hazard: return picture::kHazard;

@@ -50,6 +50,7 @@ namespace picture {
 inline const Color kBackground{0.10f, 0.11f, 0.14f, 1.0f};
 inline const Color kGap{0.17f, 0.19f, 0.25f, 1.0f};
 inline const Color kGround{0.62f, 0.64f, 0.58f, 1.0f};
+inline const Color kWall{0.45f, 0.36f, 0.28f, 1.0f};
 inline const Color kFinishLight{0.97f, 0.97f, 0.97f, 1.0f};
 inline const Color kFinishDark{0.08f, 0.08f, 0.08f, 1.0f};
 inline const Color kFailTrigger{0.72f, 0.50f, 1.00f, 1.0f};

@@ -156,6 +156,7 @@ const char* PieceKindName(PieceKind kind)
 	switch (kind)
 	{
 	case PieceKind::Ground: return "ground";
+	case PieceKind::Wall: return "wall";
 	case PieceKind::Finish: return "finish";
 	case PieceKind::FailTrigger: return "fail trigger";
 	case PieceKind::Hazard: return "hazard";
@@ -276,6 +277,8 @@ LevelSurvey SurveyLevel(World& world)
 			round(PieceKind::Spawner, 0.5f);
 		else if (o->GetComponent<PigScript>() != nullptr || o->GetComponent<SlimeScript>() != nullptr)
 			round(PieceKind::Creature, std::max(RadiusOf(*o, 0.35f), 0.3f));
+		else if (const BoxCollider* solid = o->GetComponent<BoxCollider>(); solid != nullptr && !solid->isTrigger && solid->IsActiveAndEnabled())
+			boxed(PieceKind::Wall);
 	}
 
 	bool first = true;

@@ -14,6 +14,7 @@ class World;
 enum class PieceKind
 {
 	Ground,      ///< tag "Ground"; `top` is the height of its top
+	Wall,        ///< anything else solid (fences, trees, walls): blocks runners, is not ground
 	Finish,      ///< tag "Finish"
 	FailTrigger, ///< a LoseColliderScript volume
 	Hazard,      ///< tag "BadObject"

@@ -30,6 +30,7 @@ const char* kPieces = R"({"title": "Pieces", "description": "One of each.", "roo
 	{"template": "templates/person", "name": "Single", "position": [2, 0, 8]},
 	{"template": "templates/crowd_group", "name": "Grouped", "position": [-2, 0, 12]},
 	{"template": "templates/hazard", "name": "Spikes", "position": [-3, 0.5, 4], "scale": [2, 1, 2]},
+	{"template": "templates/fence", "name": "Fence", "position": [3.5, 0.5, 2], "scale": [0.6, 1, 3]},
 	{"template": "templates/zombie", "position": [3, 0, 20], "rotation": [0, 180, 0]},
 	{"template": "templates/boss", "position": [0, 0, 24]},
 	{"template": "templates/finish", "position": [0, 0, 28]}]}})";
@@ -117,6 +118,7 @@ TEST(KitPreview, DrawsEachPieceWhereItStandsInItsColour)
 			 Spot{"person with a group", {-2.0f, 12.0f}, picture::kPerson},
 			 Spot{"its group's ring", {-2.0f + groupRing, 12.0f}, picture::kGroup},
 			 Spot{"hazard", {-3.0f, 4.0f}, picture::kHazard},
+			 Spot{"fence", {3.5f, 2.0f}, picture::kWall},
 			 Spot{"ground beside the hazard", {-3.0f, 6.5f}, GroundColor(0.0f)},
 			 Spot{"gap between the slabs", {1.3f, 15.5f}, picture::kGap},
 			 Spot{"zombie", {3.0f, 20.0f}, picture::kZombie},
