@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace lineup {
 namespace {
 
@@ -130,6 +132,45 @@ TEST(SManagerWorlds, EachWorldHasItsOwnManager)
 	EXPECT_EQ(SManager::Instance(*a.world), ma);
 	EXPECT_EQ(SManager::Instance(*b.world), mb);
 	EXPECT_FALSE(mb->gameObject().IsDestroyed());
+}
+
+TEST(SManagerPitch, ARunOfTheRisingSoundClimbsASemitoneAPlayAndAPauseStartsItAgain)
+{
+	GameFixture game;
+	const Template* t = game.LoadText("test/rising", R"({"root": {"name": "SManager", "tag": "SManager", "components": [{"type": "SManager",
+		"sounds": ["tap", "recruit", "jump", "hit", "win", "fanfare"], "risingSounds": [1], "riseWindow": 1.0, "riseSteps": 2, "pitchVariation": 0.04}]}})");
+	ASSERT_NE(t, nullptr);
+	SManager* manager = game.Spawn(*t).GetComponent<SManager>();
+	ASSERT_NE(manager, nullptr);
+	const float semitone = std::exp2(1.0f / 12.0f);
+	struct Step
+	{
+		float wait; ///< seconds before the play
+		int sound;
+		float pitch; ///< 0: the varied pitch of a sound that does not rise
+	};
+	const Step steps[] = {
+		{0.0f, 1, 1.0f}, {0.5f, 1, semitone}, {0.4f, 0, 0.0f}, {0.4f, 1, semitone * semitone},
+		{0.5f, 1, semitone * semitone}, // capped at riseSteps
+		{1.5f, 1, 1.0f},                // after a pause the run starts again
+		{0.2f, 5, 1.0f},                // sound 5 keeps its own pitch
+	};
+	int n = 0;
+	for (const Step& step : steps)
+	{
+		game.Simulate(step.wait);
+		manager->PlayRealSound(step.sound);
+		const AudioSource* source = manager->Source(step.sound == 5 ? 0 : (manager->NextSource() + 4) % 6 + 1);
+		ASSERT_NE(source, nullptr);
+		if (step.pitch > 0.0f)
+			EXPECT_NEAR(source->Pitch(), step.pitch, 1e-4f) << "step " << n;
+		else
+		{
+			EXPECT_NEAR(source->Pitch(), 1.0f, 0.04f + 1e-4f) << "step " << n;
+			EXPECT_NE(source->Pitch(), 1.0f) << "step " << n << ": repeats vary a little";
+		}
+		++n;
+	}
 }
 
 } // namespace

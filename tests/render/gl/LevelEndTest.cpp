@@ -2,6 +2,7 @@
 // and launches win.
 #include "engine/anim/Animator.h"
 #include "engine/media/Panel.h"
+#include "engine/media/Text.h"
 #include "engine/render/PngFile.h"
 #include "game/support/GameFixture.h"
 #include "render/gl/LineupRun.h"
@@ -58,6 +59,12 @@ TEST(LevelEndFrameTest, AfterAFallOffTheTrackTheFailedScreenShows)
 		EXPECT_NEAR(corner[c], expected[c], 2.5f / 255.0f) << "channel " << c;
 	EXPECT_GT(TextArea({0.5f, 0.3f}, {0.8f, 0.08f}).Fraction(frame, IsWhite), 0.03f);
 	EXPECT_GT(TextArea({0.5f, 0.75f}, {0.8f, 0.06f}).Fraction(frame, IsWhite), 0.02f);
+	// The screen says why: the cause line under the heading.
+	const GameObject* cause = game.Find(tags::Canvas())->FindByPath("FailedScreen/CauseText");
+	ASSERT_NE(cause, nullptr);
+	ASSERT_NE(cause->GetComponent<Text>(), nullptr);
+	EXPECT_EQ(cause->GetComponent<Text>()->text, "You fell off the road");
+	EXPECT_GT(TextArea({0.5f, 0.45f}, {0.9f, 0.06f}).Fraction(frame, IsWhite), 0.02f);
 }
 
 TEST_F(LineupRun, ScriptedTapsAndLaunchesWinTheFirstLevelThroughTheWindowBuild)
@@ -82,7 +89,10 @@ TEST_F(LineupRun, ScriptedTapsAndLaunchesWinTheFirstLevelThroughTheWindowBuild)
 	const Color veil = Region::OfScreen({0.0f, 0.5f}, {1.0f, 0.7f}).Mean(*frame);
 	EXPECT_GT(veil.g, veil.r);
 	EXPECT_GT(veil.g, veil.b);
-	EXPECT_GT(Region::OfScreen({0.1f, 0.26f}, {0.9f, 0.34f}).Fraction(*frame, IsWhite), 0.03f);
+	EXPECT_GT(Region::OfScreen({0.1f, 0.16f}, {0.9f, 0.24f}).Fraction(*frame, IsWhite), 0.03f);
+	// Labelled numbers (this level, the next) and the level's recruits under them.
+	EXPECT_GT(Region::OfScreen({0.15f, 0.265f}, {0.45f, 0.315f}).Fraction(*frame, IsWhite), 0.02f) << "\"Level\"";
+	EXPECT_GT(Region::OfScreen({0.1f, 0.415f}, {0.9f, 0.465f}).Fraction(*frame, IsWhite), 0.02f) << "the recruits";
 }
 
 } // namespace
