@@ -1,7 +1,7 @@
 // The two block levels of the campaign played through the main scene as a player would: taps on the
 // screen seen through the main camera, at 60 frames a second.
-//   Cell field: a run straight ahead through the field, breaking the walls in the hero's column as it
-//   goes, wins; the same run without breaking them ends on a wall.
+//   Cell field: a run aimed through the field at the finish beyond it, breaking the walls on the way
+//   as it goes, wins; the same run without breaking them ends on a wall.
 //   Falling blocks: hops from person to person while blocks drop, stack and chase; breaking the
 //   regrowing block in front of the finish lets the last run win.
 #include "engine/content/Template.h"
@@ -12,6 +12,7 @@
 #include "game/building/GrowingScript.h"
 #include "game/building/InfiniteSpawnScript.h"
 #include "game/building/MapCreationScript.h"
+#include "game/common/Heading.h"
 #include "game/common/ScreenRay.h"
 #include "game/hero/MainScript.h"
 #include "game/level/LevelScript.h"
@@ -19,8 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lineup {
 namespace {
@@ -71,6 +75,21 @@ public:
 		game.PointerUp(pixels);
 		game.Frame();
 	}
+	/// A launch toward `target`: a press on the hero's feet, a drag sideways by the turn over the hero's
+	/// sensitivity, a release, one frame each.
+	void LaunchAt(const Vec3& target)
+	{
+		const MainScript& hero = *Hero();
+		const Vec3 from = hero.transform().Position();
+		const float turn = ShortestAngle(hero.BaseAngle(), HeadingOfOffset(target.x - from.x, target.z - from.z, hero.BaseAngle()));
+		const Vec2 at = HeroPixel();
+		game.PointerDown(at);
+		game.Frame();
+		game.PointerMove(at + Vec2(turn / hero.sensivity, 0.0f));
+		game.Frame();
+		game.PointerUp(at + Vec2(turn / hero.sensivity, 0.0f));
+		game.Frame();
+	}
 	/// Runs frames until the hero's level state leaves 1 or `seconds` pass; the final state.
 	int PlayUntilEnd(float seconds, const std::function<void()>& eachFrame = {})
 	{
@@ -90,13 +109,29 @@ public:
 	GameFixture game;
 };
 
-/// Wall cells of the hero's column (x = 0 is column 4 of 9), nearest first.
-std::vector<int> WallsAhead(const MapCreationScript& m)
+/// Wall cells whose block a hero running from `from` to `to` would touch, nearest first.
+std::vector<int> WallsOnTheWay(const MapCreationScript& m, const Vec3& from, const Vec3& to)
 {
+	const Vec2 a(from.x, from.z);
+	const Vec2 way = Vec2(to.x, to.z) - a;
+	const float length = glm::length(way);
+	std::vector<std::pair<float, int>> found;
+	for (int x = 0; x < m.mapWidth; ++x)
+		for (int y = 0; y < m.mapHeight; ++y)
+		{
+			if (!m.ColorIsBanned(m.ColorAt(x, y)))
+				continue;
+			const Vec3 c = m.TransformCellToPosition(x * v + y);
+			const float along = glm::dot(Vec2(c.x, c.z) - a, way) / length;
+			const Vec2 nearest = a + way * (std::clamp(along, 0.0f, length) / length);
+			// The hero's half width and half a cell, with a little to spare.
+			if (glm::length(Vec2(c.x, c.z) - nearest) < 0.3f + 0.55f + 0.1f)
+				found.emplace_back(along, x * v + y);
+		}
+	std::sort(found.begin(), found.end());
 	std::vector<int> walls;
-	for (int y = 0; y < m.mapHeight; ++y)
-		if (m.ColorIsBanned(m.ColorAt(4, y)))
-			walls.push_back(4 * v + y);
+	for (const auto& [along, cell] : found)
+		walls.push_back(cell);
 	return walls;
 }
 
@@ -107,13 +142,22 @@ MapCreationScript* FieldOf(BlockLevel& level)
 	return field == nullptr ? nullptr : field->GetComponent<MapCreationScript>();
 }
 
-/// A seed whose field has walls in the hero's column (the field is drawn from the world's seed).
+Vec3 FinishOf(BlockLevel& level)
+{
+	GameObject* root = level.game.scene().FindRoot("CellField");
+	GameObject* finish = root == nullptr ? nullptr : root->FindByPath("Finish");
+	return finish == nullptr ? Vec3(0.0f) : finish->transform().Position();
+}
+
+/// A seed whose field has walls on the way from the hero to the finish (the field is drawn from the
+/// world's seed).
 uint32_t SeedWithWallsAhead()
 {
 	for (uint32_t seed = 1; seed < 40; ++seed)
 	{
 		BlockLevel level("levels/cell_field", seed);
-		if (const MapCreationScript* field = FieldOf(level); field != nullptr && WallsAhead(*field).size() >= 2)
+		if (const MapCreationScript* field = FieldOf(level);
+			field != nullptr && WallsOnTheWay(*field, level.Hero()->transform().Position(), FinishOf(level)).size() >= 2)
 			return seed;
 	}
 	return 0;
@@ -126,18 +170,18 @@ TEST(CellFieldLevel, BreakingTheWallsAheadWinsAndRunningIntoThemLoses)
 
 	BlockLevel careless("levels/cell_field", seed);
 	ASSERT_NE(FieldOf(careless), nullptr);
-	careless.Tap(careless.HeroPixel()); // nothing breaks; the hero runs straight ahead
-	EXPECT_EQ(careless.PlayUntilEnd(6.0f), 2) << "a wall in the hero's column kills it";
+	careless.LaunchAt(FinishOf(careless)); // nothing breaks
+	EXPECT_EQ(careless.PlayUntilEnd(6.0f), 2) << "a wall on the way kills it";
 
 	BlockLevel player("levels/cell_field", seed);
 	MapCreationScript& field = *FieldOf(player);
 	ASSERT_FALSE(field.CubeObjects().empty());
-	std::vector<int> walls = WallsAhead(field);
-	player.Tap(player.HeroPixel());
+	const std::vector<int> walls = WallsOnTheWay(field, player.Hero()->transform().Position(), FinishOf(player));
+	player.LaunchAt(FinishOf(player));
 	int taps = 0;
 	bool down = false;
 	const int state = player.PlayUntilEnd(8.0f, [&] {
-		// Each frame, press (or release) on the nearest wall still standing in the hero's column.
+		// Each frame, press (or release) on the nearest wall still standing on the way.
 		if (down)
 		{
 			player.game.PointerUp(player.HeroPixel());

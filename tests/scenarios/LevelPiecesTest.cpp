@@ -1,6 +1,6 @@
-// The four level-piece levels of the campaign played through the main scene as a player would (taps
-// on the hero through the main camera, 60 frames a second), checking that every piece acts where the
-// player sees it:
+// The four level-piece levels of the campaign played through the main scene as a player would (drags
+// from the hero through the main camera toward each person and the finish, 60 frames a second),
+// checking that every piece acts where the player sees it:
 //   Coin road: coins laid along the route at the start and picked up on the way, road objects,
 //   sliding and crushing hazards, the sweeper, trees that go once passed, spectators' looks.
 //   Farmyard: pigs that hop and bolt, eggs that hatch chicks, the bot placed in the pen, the shop's
@@ -19,6 +19,7 @@
 #include "game/blocks/PigScript.h"
 #include "game/building/CoinsCreationScript.h"
 #include "game/building/GenerationScript.h"
+#include "game/common/Heading.h"
 #include "game/common/ScreenRay.h"
 #include "game/crowd/CoinScript.h"
 #include "game/hero/MainScript.h"
@@ -33,6 +34,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace lineup {
 namespace {
@@ -97,18 +99,33 @@ public:
 			game.Frame();
 		}
 	}
-	/// Taps on the hero's feet (each launches it straight ahead at the next person) 1.4 s apart until
-	/// the level ends or `hops` taps; then 2 s more. The hero's level state.
-	int HopToTheEnd(int hops, const std::function<void()>& eachFrame = {})
+	/// Launches at each of `targets` (paths under the level's root; one no longer there is passed over)
+	/// in turn, as a player would: a press on the hero's feet, a drag sideways by the turn to the target
+	/// over the hero's sensitivity, a release, and a look once the run stops; stops when the level
+	/// ends. Then 2 s more. The hero's level state.
+	int AimedRuns(const std::vector<std::string>& targets, const std::function<void()>& eachFrame = {})
 	{
-		for (int i = 0; i < hops && Hero() != nullptr && Hero()->gameState == 1; ++i)
+		for (size_t i = 0; i < targets.size() && Hero() != nullptr && Hero()->gameState == 1; ++i)
 		{
-			const Vec2 at = PixelOf(Hero()->transform().Position());
+			const GameObject* target = root->FindByPath(targets[i]);
+			if (target == nullptr || target->IsDestroyed())
+				continue;
+			const MainScript& hero = *Hero();
+			const Vec3 from = hero.transform().Position();
+			const Vec3 to = target->transform().Position();
+			const float turn = ShortestAngle(hero.BaseAngle(), HeadingOfOffset(to.x - from.x, to.z - from.z, hero.BaseAngle()));
+			const Vec2 at = PixelOf(from);
+			const Vec2 released = at + Vec2(turn / hero.sensivity, 0.0f);
 			game.PointerDown(at);
 			game.Frame();
-			game.PointerUp(at);
+			game.PointerMove(released);
 			game.Frame();
-			Run(1.4f, eachFrame);
+			game.PointerUp(released);
+			game.Frame();
+			// The run, then a moment to look before the next drag.
+			for (int f = 0; f < 180 && Hero() != nullptr && Hero()->IsHeroMoving(); ++f)
+				Run(1.0f / 60.0f, eachFrame);
+			Run(0.3f, eachFrame);
 		}
 		Run(2.0f, eachFrame);
 		return Hero() == nullptr ? -1 : Hero()->gameState;
@@ -147,7 +164,7 @@ TEST(CoinRoadLevel, CoinsRoadsMoversTreesAndLooksPlayAlongAWin)
 
 	float sliderLo = 99.0f, sliderHi = -99.0f, crusherHi = 0.0f, sweep = 0.0f;
 	const Quat sweepStart = level.Part("Sweeper").transform().Rotation();
-	const int state = level.HopToTheEnd(6, [&] {
+	const int state = level.AimedRuns({"Person1", "Person2", "Person3", "Person4", "Person5", "Finish"}, [&] {
 		const float x = level.Part("SliderA").transform().Position().x;
 		sliderLo = std::min(sliderLo, x);
 		sliderHi = std::max(sliderHi, x);
@@ -181,7 +198,7 @@ TEST(FarmyardLevel, PigsEggsTheBotTheShopAndTheWallPlayAlongAWin)
 	EXPECT_FALSE(level.Part("Shop/Clients/Farmer").ActiveSelf());
 
 	bool fled = false, hopped = false;
-	const int state = level.HopToTheEnd(6, [&] {
+	const int state = level.AimedRuns({"Person1", "Person2", "Person3", "Person4", "Finish"}, [&] {
 		for (GameObject* o : level.game.world->scene().Objects())
 			if (const PigScript* pig = o->IsDestroyed() ? nullptr : o->GetComponent<PigScript>())
 			{
@@ -235,12 +252,13 @@ TEST(SlimeFieldLevel, SlimesAppearWithTheRunAndSpreadOntoTheRoad)
 
 TEST(SlimeFieldLevel, APromptRunWinsAndADawdlerIsCaught)
 {
+	const std::vector<std::string> kSlimeRoute{"Person1", "Person2", "Person3", "Person4", "Finish"};
 	PiecesLevel prompt("levels/slime_field", "SlimeField");
-	EXPECT_EQ(prompt.HopToTheEnd(6), 3);
+	EXPECT_EQ(prompt.AimedRuns(kSlimeRoute), 3);
 
 	PiecesLevel dawdler("levels/slime_field", "SlimeField");
 	dawdler.Run(9.0f);
-	EXPECT_EQ(dawdler.HopToTheEnd(6), 2) << "the slimes on the road kill the hero or the people ahead";
+	EXPECT_EQ(dawdler.AimedRuns(kSlimeRoute), 2) << "the slimes on the road kill the hero or the people ahead";
 }
 
 TEST(ZombieGateLevel, BurstsWallsAndBarricadesPlayAlongAWin)
@@ -251,7 +269,7 @@ TEST(ZombieGateLevel, BurstsWallsAndBarricadesPlayAlongAWin)
 	std::set<const GameObject*> zombies;
 	int lowestWall = 99;
 	ObjectRef barricade(level.Part("Barricade1"));
-	const int state = level.HopToTheEnd(6, [&] {
+	const int state = level.AimedRuns({"Person1", "Person2", "Person3", "Person4", "Finish"}, [&] {
 		for (GameObject* z : level.Named("Zombie"))
 			zombies.insert(z);
 		for (const char* s : {"Spot1/Wall", "Spot2/Wall", "Spot3/Wall"})

@@ -4,6 +4,7 @@
 // the next level and its hero starting by itself.
 #include "scenarios/support/LevelRun.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,25 @@ TEST_P(LevelWin, TheKeptInputWinsAtTheFinishAndTheNextLevelStartsBySelf)
 	const auto arrived = run.Hero("isWinRunning", false, *finish + 1);
 	ASSERT_TRUE(arrived.has_value());
 	EXPECT_LE(*arrived - *finish, FramesOf(1.0)) << "the finish point is near the finish line";
-	EXPECT_EQ(run.First("ui", {{"param", "isPassed"}, {"value", true}}, *finish), arrived);
-	EXPECT_EQ(run.First("ui", {{"param", "isButtonPlay"}, {"value", true}}, *finish), arrived);
+	// The passed screen and the play pulse rise together at the win, and are up when the hero stands
+	// on the finish point: they rise there, or (a boss beaten on the finish line) as the boss falls
+	// just before, and stay up through the run over the line.
+	const auto won = run.Hero("gameState", 3);
+	ASSERT_TRUE(won.has_value());
+	if (!run.Hero("fightIsStarted", true).has_value())
+		EXPECT_EQ(won, arrived);
+	EXPECT_LE(*arrived - *won, FramesOf(0.1));
+	for (const char* param : {"isPassed", "isButtonPlay"})
+	{
+		std::optional<json> last;
+		for (const json& e : run.All("ui", {{"param", param}}))
+			if (e["frame"].get<int64_t>() <= *arrived)
+				last = e;
+		ASSERT_TRUE(last.has_value()) << param;
+		EXPECT_EQ((*last)["frame"], *won) << param;
+		EXPECT_EQ((*last)["value"], true) << param;
+	}
+	EXPECT_EQ(run.All("ui", {{"param", "isPassed"}, {"value", true}}).size(), 1u);
 	EXPECT_EQ(run.HeroValues("gameState").back(), 3);
 	EXPECT_FALSE(run.First("report", {{"name", "game_finished"}}).has_value());
 
@@ -88,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelWin,
 		WinCase{"single_file", {1, 2, 3, 4, 5}}, WinCase{"crowd_zombies", {1, 2, 3, 4}},
 		// Numbers mode adds each absorbed power: 1, 2 and then the Four, equal to the hero's 4.
 		WinCase{"numbers", {1, 2, 4, 8}},
-		// The fifth is a follower met again during the fight: recruits wait again after each recruit.
-		WinCase{"boss_fight", {1, 2, 3, 4}}, WinCase{"arrow_travel", {1, 2, 3, 4}}),
+		WinCase{"boss_fight", {1, 2, 3, 4, 5}}, WinCase{"arrow_travel", {1, 2, 3, 4}}),
 	[](const testing::TestParamInfo<WinCase>& info) { return info.param.level; });
 
 // ---- What each level shows on the way ------------------------------------------------------------
@@ -113,18 +130,21 @@ TEST(LevelWinDetails, CrowdZombiesDieOnTheSpikesWhileTheCrowdFollows)
 	EXPECT_EQ(run.end["zombiesList"], json({nullptr, nullptr}));
 }
 
-TEST(LevelWinDetails, BossFightIsWonBeforeTheFinishAndOnlyTheFinishRaisesTheLevel)
+TEST(LevelWinDetails, TheBossFallsOnTheFinishLineAndTheWonFightEndsTheLevelWithOnePassedScreen)
 {
 	const LevelRun run = LevelRun::Play(RepoContent(), "levels/boss_fight", KeptInput("boss_fight"), 14.0f);
 	const auto fight = run.Hero("fightIsStarted", true);
-	const auto bossBeaten = run.Hero("gameState", 3);
+	const auto bossBeaten = run.Hero("fightIsStarted", false, fight.value_or(0) + 1);
 	const auto finish = run.First("sound", {{"number", 4}});
 	ASSERT_TRUE(fight && bossBeaten && finish);
-	EXPECT_LT(*fight, *bossBeaten);
-	EXPECT_LT(*bossBeaten, *finish);
-	EXPECT_EQ(run.First("pref", {{"key", "CurrentLevelQRT"}}), finish) << "a boss win stores no level number";
-	EXPECT_EQ(run.First("ui", {{"param", "isPassed"}, {"value", true}}), bossBeaten) << "the boss win shows the passed screen";
-	EXPECT_FALSE(run.Hero("isDestroyed", true).has_value()) << "the crowd stood nearer to the boss than the hero";
+	EXPECT_EQ(run.Hero("gameState", 3), bossBeaten) << "the won fight is the win";
+	// The hero runs on from the fight over the line at once: the finish within the passed screen's pulse.
+	EXPECT_GT(*finish, *bossBeaten);
+	EXPECT_LE(*finish - *bossBeaten, FramesOf(0.1));
+	EXPECT_EQ(run.First("pref", {{"key", "CurrentLevelQRT"}, {"value", run.number + 1}}), finish);
+	EXPECT_EQ(run.All("ui", {{"param", "isPassed"}, {"value", true}}).size(), 1u) << "one passed screen";
+	EXPECT_EQ(run.First("ui", {{"param", "isPassed"}, {"value", true}}), bossBeaten);
+	EXPECT_FALSE(run.Hero("isDestroyed", true).has_value());
 }
 
 TEST(LevelWinDetails, ArrowTravelTurnsBeforeTheLaunchAndStepsUp)

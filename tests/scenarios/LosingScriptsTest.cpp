@@ -5,6 +5,7 @@
 #include "app/common/LevelPlay.h"
 #include "engine/core/World.h"
 #include "engine/platform/InputScript.h"
+#include "scenarios/support/LevelRun.h"
 #include "support/TempFolder.h"
 
 #include <nlohmann/json.hpp>
@@ -23,25 +24,6 @@ namespace {
 
 const std::filesystem::path kContent = std::filesystem::path(LINEUP_SOURCE_DIR) / "content";
 const std::filesystem::path kScripts = std::filesystem::path(LINEUP_SOURCE_DIR) / "tests" / "scenarios" / "losing";
-
-/// The main scene's level list as written in main.json (read before any test runs, to name them).
-std::vector<std::string> CampaignLevels()
-{
-	std::ifstream in(kContent / "main.json");
-	const nlohmann::json main = nlohmann::json::parse(in, nullptr, false);
-	std::vector<nlohmann::json> open{main.value("root", nlohmann::json::object())};
-	while (!open.empty())
-	{
-		const nlohmann::json node = open.back();
-		open.pop_back();
-		for (const nlohmann::json& c : node.value("components", nlohmann::json::array()))
-			if (c.value("type", "") == "LevelScript")
-				return c.value("levels", std::vector<std::string>{});
-		for (const nlohmann::json& child : node.value("children", nlohmann::json::array()))
-			open.push_back(child);
-	}
-	return {};
-}
 
 /// The text after "# expect:" in a script, trimmed; empty when there is none.
 std::string ExpectedReason(const std::string& script)
@@ -72,7 +54,7 @@ void PrintTo(const LevelCase& c, std::ostream* os)
 std::vector<LevelCase> Cases()
 {
 	std::vector<LevelCase> cases;
-	const std::vector<std::string> levels = CampaignLevels();
+	const std::vector<std::string> levels = scenario::CampaignTemplates(kContent);
 	for (size_t i = 0; i < levels.size(); ++i)
 		cases.push_back({static_cast<int>(i) + 1, levels[i]});
 	return cases;

@@ -50,16 +50,15 @@ inline std::string TestLevel(const std::string& name)
 	return text;
 }
 
-/// The main scene's level list (the LevelScript's `levels`), or empty after a test failure.
-inline std::vector<std::string> LevelList(const std::filesystem::path& content)
+/// The main scene's level list (the LevelScript's `levels`) as main.json writes it; empty when the
+/// file cannot be read or lists none. Asserts nothing, so it can name parameterised tests.
+inline std::vector<std::string> CampaignTemplates(const std::filesystem::path& content)
 {
-	const json main = json::parse(test::TempFolder::Read(content / "main.json"), nullptr, false);
+	std::ifstream in(content / "main.json");
+	const json main = json::parse(in, nullptr, false);
 	std::vector<std::string> levels;
 	if (!main.is_object() || !main.contains("root"))
-	{
-		ADD_FAILURE() << "cannot read " << content / "main.json";
 		return levels;
-	}
 	std::vector<const json*> open{&main.at("root")};
 	while (!open.empty() && levels.empty())
 	{
@@ -73,6 +72,13 @@ inline std::vector<std::string> LevelList(const std::filesystem::path& content)
 			for (const json& child : node.at("children"))
 				open.push_back(&child);
 	}
+	return levels;
+}
+
+/// The main scene's level list, or empty after a test failure.
+inline std::vector<std::string> LevelList(const std::filesystem::path& content)
+{
+	std::vector<std::string> levels = CampaignTemplates(content);
 	EXPECT_FALSE(levels.empty()) << "no level list in " << content / "main.json";
 	return levels;
 }
