@@ -43,6 +43,13 @@ bool ContentWatch::Changed()
 	return true;
 }
 
+void PrintReloadErrors(std::ostream& err, const char* tool, const std::vector<std::string>& errors)
+{
+	err << tool << ": the content has " << errors.size() << (errors.size() == 1 ? " error" : " errors") << "; the running level stays:\n";
+	for (const std::string& e : errors)
+		err << "  " << e << '\n';
+}
+
 ContentReload ReloadContent(const std::filesystem::path& dir)
 {
 	ContentReload reload;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct ContentReload
 
 	bool Ok() const { return mainScene != nullptr; }
 };
+
+/// Prints "TOOL: the content has N errors; the running level stays:" and each error on a line.
+void PrintReloadErrors(std::ostream& err, const char* tool, const std::vector<std::string>& errors);
 
 /// Loads `dir` as the game does at its start.
 ContentReload ReloadContent(const std::filesystem::path& dir);

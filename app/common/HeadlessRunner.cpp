@@ -151,10 +151,7 @@ int RunHeadlessWith(const std::vector<std::string>& args, std::ostream& out, std
 		ContentReload reload = ReloadContent(contentDir);
 		if (!reload.Ok())
 		{
-			err << kTool << ": the content has " << reload.errors.size() << (reload.errors.size() == 1 ? " error" : " errors")
-				<< "; the running level stays:\n";
-			for (const std::string& e : reload.errors)
-				err << "  " << e << '\n';
+			PrintReloadErrors(err, kTool, reload.errors);
 			if (trace != nullptr)
 				trace->Emit({{"frame", frame}, {"ev", "reload"}, {"ok", false}, {"errors", reload.errors}});
 			return;

@@ -134,10 +134,7 @@ void ReloadIfChanged(Session& s, int64_t frame, std::ostream& err)
 	ContentReload reload = ReloadContent(s.watch->Dir());
 	if (!reload.Ok())
 	{
-		err << kTool << ": the content has " << reload.errors.size() << (reload.errors.size() == 1 ? " error" : " errors")
-			<< "; the running level stays:\n";
-		for (const std::string& e : reload.errors)
-			err << "  " << e << '\n';
+		PrintReloadErrors(err, kTool, reload.errors);
 		s.reloadErrors = std::move(reload.errors);
 		return;
 	}
