@@ -149,32 +149,53 @@ void ReloadIfChanged(Session& s, int64_t frame, std::ostream& err)
 	err << kTool << ": content reloaded; level " << level << " made again\n";
 }
 
-/// The errors of the last edit over the top of the screen, one line each.
+/// `text` broken at spaces into lines of at most `width` characters (a longer word stands alone).
+std::vector<std::string> Wrapped(const std::string& text, size_t width)
+{
+	std::vector<std::string> lines(1);
+	size_t at = 0;
+	while (at < text.size())
+	{
+		const size_t space = text.find(' ', at);
+		const std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+		if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width)
+			lines.emplace_back();
+		lines.back() += (lines.back().empty() ? "" : " ") + word;
+		at = space == std::string::npos ? text.size() : space + 1;
+	}
+	return lines;
+}
+
+/// The errors of the last edit over the top of the screen, wrapped to its width.
 void AddReloadErrors(const std::vector<std::string>& errors, int width, DrawList& list)
 {
 	if (errors.empty())
 		return;
-	const float line = 22.0f;
-	const size_t shown = std::min<size_t>(errors.size(), 8);
+	constexpr float kLine = 22.0f;
+	constexpr size_t kMostLines = 12;
+	std::vector<std::string> lines{"Content not reloaded: " + std::to_string(errors.size()) + (errors.size() == 1 ? " error" : " errors") +
+		" (the level stays)"};
+	const size_t columns = std::max<size_t>(20, static_cast<size_t>(static_cast<float>(width - 16) / 9.5f));
+	for (const std::string& e : errors)
+		for (std::string& l : Wrapped(e, columns))
+			if (lines.size() < kMostLines)
+				lines.push_back(std::move(l));
 	UiItem panel;
 	panel.min = Vec2(0.0f);
-	panel.max = Vec2(static_cast<float>(width), line * static_cast<float>(shown + 1) + 12.0f);
+	panel.max = Vec2(static_cast<float>(width), kLine * static_cast<float>(lines.size()) + 12.0f);
 	panel.color = Color(0.35f, 0.02f, 0.05f, 0.88f);
 	list.ui.push_back(panel);
-	auto text = [&](size_t row, const std::string& t, const Color& c) {
+	for (size_t row = 0; row < lines.size(); ++row)
+	{
 		UiItem item;
 		item.kind = UiItem::Kind::Text;
-		item.min = Vec2(8.0f, 6.0f + line * static_cast<float>(row));
-		item.max = Vec2(static_cast<float>(width) - 8.0f, 6.0f + line * static_cast<float>(row + 1));
-		item.text = t;
+		item.min = Vec2(8.0f, 6.0f + kLine * static_cast<float>(row));
+		item.max = Vec2(static_cast<float>(width) - 8.0f, 6.0f + kLine * static_cast<float>(row + 1));
+		item.text = lines[row];
 		item.glyphPixels = 16.0f;
-		item.color = c;
+		item.color = row == 0 ? Color(1.0f, 0.85f, 0.3f, 1.0f) : Color(1.0f);
 		list.ui.push_back(item);
-	};
-	text(0, "Content not reloaded: " + std::to_string(errors.size()) + (errors.size() == 1 ? " error" : " errors") + " (the level stays)",
-		Color(1.0f, 0.85f, 0.3f, 1.0f));
-	for (size_t i = 0; i < shown; ++i)
-		text(i + 1, errors[i], Color(1.0f));
+	}
 }
 
 int RunInteractive(Session& s, std::optional<InputScriptPlayer>& player, std::ostream& err)
