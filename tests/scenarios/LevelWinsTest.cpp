@@ -102,8 +102,8 @@ TEST_P(LevelWin, TheKeptInputWinsAtTheFinishAndTheNextLevelStartsBySelf)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelWin,
-	testing::Values(WinCase{"level01", {1, 2, 3, 4}}, WinCase{"level02", {1, 2, 3, 4, 5}}, WinCase{"level03", {1, 2, 3, 4}},
-		WinCase{"single_file", {1, 2, 3, 4, 5}}, WinCase{"crowd_zombies", {1, 2, 3, 4}},
+	testing::Values(WinCase{"level01", {1, 2, 3, 4}}, WinCase{"level02", {1, 2, 3, 4, 5}}, WinCase{"level03", {1, 2, 3, 4, 5}},
+		WinCase{"single_file", {1, 2, 3, 4, 5}}, WinCase{"crowd_zombies", {1, 2, 3, 4, 5}},
 		// Numbers mode adds each absorbed power: 1, 2 and then the Four, equal to the hero's 4.
 		WinCase{"numbers", {1, 2, 4, 8}},
 		WinCase{"boss_fight", {1, 2, 3, 4, 5}}, WinCase{"arrow_travel", {1, 2, 3, 4}}),
@@ -124,7 +124,7 @@ TEST(LevelWinDetails, CrowdZombiesDieOnTheSpikesWhileTheCrowdFollows)
 {
 	const LevelRun run = LevelRun::Play(RepoContent(), "levels/crowd_zombies", KeptInput("crowd_zombies"), 9.0f);
 	ASSERT_TRUE(run.end.is_object());
-	EXPECT_EQ(run.end["followHumansList"], json({"Person1", "Person2", "Person3"}));
+	EXPECT_EQ(run.end["followHumansList"], json({"Person1", "Person2", "Person3", "Person4"}));
 	// The two beyond the spikes woke, registered once and are gone; the guard by the corner, away from
 	// the way to the finish, never woke.
 	EXPECT_EQ(run.end["zombiesList"], json({nullptr, nullptr}));
