@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lineup {
 
@@ -70,8 +71,21 @@ void ViewHoldScript::Place()
 	const Transform* parent = transform().Parent();
 	if (parent == nullptr)
 		return;
+	// Where nothing it reads has changed since the last placement (the marker's and its parents'
+	// poses, the heading, the tuning), the marker would land exactly where it is: a standing
+	// person's viewpoint is left alone.
+	const uint64_t version = transform().WorldVersion();
+	auto same = [](const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; };
+	if (mPlaced && version == mPlacedVersion && same(&heading, &mPlacedHeading, sizeof heading) && same(&offset, &mPlacedOffset, sizeof offset)
+		&& same(&angles, &mPlacedAngles, sizeof angles))
+		return;
 	const Quat turn = EulerToQuat(Vec3(0.0f, heading, 0.0f));
 	transform().SetPositionAndRotation(parent->Position() + turn * offset, EulerToQuat(angles + Vec3(0.0f, heading, 0.0f)));
+	mPlaced = true;
+	mPlacedVersion = transform().WorldVersion();
+	mPlacedHeading = heading;
+	mPlacedOffset = offset;
+	mPlacedAngles = angles;
 }
 
 } // namespace lineup

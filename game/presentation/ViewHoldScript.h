@@ -46,6 +46,12 @@ private:
 
 	float heading = 0.0f;
 	ObjectRef facing;
+	/// What the last placement read (bit for bit).
+	bool mPlaced = false;
+	uint64_t mPlacedVersion = 0;
+	float mPlacedHeading = 0.0f;
+	Vec3 mPlacedOffset{0.0f};
+	Vec3 mPlacedAngles{0.0f};
 };
 
 } // namespace lineup
