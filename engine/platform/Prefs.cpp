@@ -62,7 +62,49 @@ fs::path DamagedName(const fs::path& file)
 	return candidate;
 }
 
+/// Writes `data` to `file` through `<file>.tmp` (flush, fsync, rename), so a kill at any moment leaves
+/// the old file or the new one. Returns the error text; empty on success.
+std::string ReplaceFile(const fs::path& file, std::string_view data)
+{
+	const fs::path temp = file.string() + ".tmp";
+	std::string error;
+	const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	if (fd < 0)
+		return "cannot create " + temp.string() + ": " + std::strerror(errno);
+	if (!WriteAll(fd, data))
+		error = "cannot write " + temp.string() + ": " + std::strerror(errno);
+	else if (::fsync(fd) != 0)
+		error = "cannot flush " + temp.string() + ": " + std::strerror(errno);
+	if (::close(fd) != 0 && error.empty())
+		error = "cannot close " + temp.string() + ": " + std::strerror(errno);
+	if (error.empty() && ::rename(temp.c_str(), file.c_str()) != 0)
+		error = "cannot replace " + file.string() + ": " + std::strerror(errno);
+	if (!error.empty())
+		::unlink(temp.c_str());
+	return error;
+}
+
+/// The text of `file` when it is a regular file that reads whole; nothing otherwise.
+std::optional<std::string> ReadWhole(const fs::path& file)
+{
+	std::error_code ec;
+	if (fs::status(file, ec).type() != fs::file_type::regular)
+		return std::nullopt;
+	std::ifstream in(file, std::ios::binary);
+	std::ostringstream buffer;
+	if (in.is_open())
+		buffer << in.rdbuf();
+	if (!in.is_open() || in.bad())
+		return std::nullopt;
+	return buffer.str();
+}
+
 } // namespace
+
+fs::path Prefs::BackupOf(const fs::path& file)
+{
+	return file.string() + ".bak";
+}
 
 bool Prefs::IsValidKey(std::string_view key)
 {
@@ -151,8 +193,10 @@ void Prefs::Open(const fs::path& file, std::string* warning)
 		warning->clear();
 	mFile = file;
 	mValues.clear();
+	mLastGood.clear();
 	mLastWriteError.clear();
 	mWriteErrorReported = false;
+	mBackupErrorReported = false;
 
 	std::error_code ec;
 	const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -185,19 +229,33 @@ void Prefs::Open(const fs::path& file, std::string* warning)
 		else if (auto parsed = Parse(text))
 		{
 			mValues = std::move(*parsed);
+			mLastGood = std::move(text);
 			return;
 		}
 		else
 			problem = "is damaged or cut short";
 	}
 
-	// Keep the bad file for inspection; the next write starts a fresh one.
+	// Keep the bad file for inspection, then fall back on the state before the last write.
 	const fs::path aside = DamagedName(file);
 	fs::rename(file, aside, ec);
-	if (ec)
-		Warn("prefs: " + file.string() + " " + problem + " and could not be set aside (" + ec.message() + "); using defaults", warning);
-	else
-		Warn("prefs: " + file.string() + " " + problem + "; kept as " + aside.filename().string() + ", using defaults", warning);
+	const std::string what = "prefs: " + file.string() + " " + problem +
+		(ec ? " and could not be set aside (" + ec.message() + ")" : "; kept as " + aside.filename().string());
+	const fs::path backup = BackupOf(file);
+	const std::optional<std::string> backupText = ReadWhole(backup);
+	std::optional<std::map<std::string, int, std::less<>>> restored;
+	if (backupText)
+		restored = Parse(*backupText);
+	if (!restored)
+	{
+		Warn(what + (backupText ? ", and its backup " + backup.filename().string() + " is damaged too" : std::string()) + "; using defaults", warning);
+		return;
+	}
+	mValues = std::move(*restored);
+	mLastGood = *backupText;
+	Warn(what + "; restored the state before the last write from " + backup.filename().string(), warning);
+	if (!ec)
+		Write(); // the store is whole again at once, not only after the next change
 }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) const
@@ -234,26 +292,21 @@ void Prefs::Write()
 		return;
 	const fs::path& file = *mFile;
 	const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-	const fs::path temp = file.string() + ".tmp";
 	const std::string data = Serialize(mValues);
 
+	// The backup gets the state the main file holds now, before the main file is replaced: a damaged
+	// main file then loses at most this write. A backup that cannot be written does not stop the write.
 	std::string error;
-	const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-	if (fd < 0)
-		error = "cannot create " + temp.string() + ": " + std::strerror(errno);
-	else
+	if (!mLastGood.empty() && mLastGood != data)
+		error = ReplaceFile(BackupOf(file), mLastGood);
+	if (error.empty())
+		mBackupErrorReported = false;
+	else if (!mBackupErrorReported)
 	{
-		if (!WriteAll(fd, data))
-			error = "cannot write " + temp.string() + ": " + std::strerror(errno);
-		else if (::fsync(fd) != 0)
-			error = "cannot flush " + temp.string() + ": " + std::strerror(errno);
-		if (::close(fd) != 0 && error.empty())
-			error = "cannot close " + temp.string() + ": " + std::strerror(errno);
-		if (error.empty() && ::rename(temp.c_str(), file.c_str()) != 0)
-			error = "cannot replace " + file.string() + ": " + std::strerror(errno);
-		if (!error.empty())
-			::unlink(temp.c_str());
+		mBackupErrorReported = true;
+		Warn("prefs: " + error + "; the previous state is not kept as a backup", nullptr);
 	}
+	error = ReplaceFile(file, data);
 	if (!error.empty())
 	{
 		mLastWriteError = error;
@@ -272,6 +325,7 @@ void Prefs::Write()
 		::fsync(dir);
 		::close(dir);
 	}
+	mLastGood = data;
 	mLastWriteError.clear();
 	mWriteErrorReported = false;
 }

@@ -1,5 +1,7 @@
-// The preference file survives its writer being killed at any moment: a forked writer rewrites the
-// file as fast as it can and is killed with SIGKILL at a random moment, 200 times over the same file.
+// The preference file and its backup survive their writer being killed at any moment: a forked
+// writer rewrites the file as fast as it can and is killed with SIGKILL at a random moment, 200 times
+// over the same file; after each kill the main file holds one of the two last complete states, the
+// backup the state before it (or the same one), and a damaged main file would lose one write at most.
 #include "engine/platform/Prefs.h"
 
 #include "support/TempFolder.h"
@@ -74,11 +76,15 @@ TEST(PrefsKill, AKilledWriterAlwaysLeavesOneOfTheTwoLastCompleteStates)
 		first.Open(file, nullptr);
 		for (const auto& [key, value] : StateFor(0))
 			first.SetInt(key, value);
+		// Through state -1, so the backup holds a whole state from the start.
+		first.SetInt(kCounter, -1);
+		first.SetInt(kCounter, 0);
 	}
 
 	std::mt19937 random(20240611u);
-	// Up to 3 ms: from before the first write is done (the writer still opening) to deep in a run.
-	std::uniform_int_distribution<long> delayNs(0, 3'000'000);
+	// Up to 8 ms: from before the first write is done (the writer still opening) to deep in a run of
+	// writes of two flushed files each.
+	std::uniform_int_distribution<long> delayNs(0, 8'000'000);
 	int lastComplete = 0;
 	int betweenStates = 0; // kills that landed after a rename but before its report
 	for (int run = 0; run < kRuns; ++run)
@@ -111,6 +117,14 @@ TEST(PrefsKill, AKilledWriterAlwaysLeavesOneOfTheTwoLastCompleteStates)
 		ASSERT_EQ(*stored, StateFor(n));
 		betweenStates += n == reported + 1 ? 1 : 0;
 		lastComplete = n;
+
+		// The backup, written whole before each replace of the main file, is the state before the
+		// main file's, or the same one when the kill fell between the two renames.
+		const std::optional<Values> backup = Prefs::Parse(test::TempFolder::Read(Prefs::BackupOf(file)));
+		ASSERT_TRUE(backup.has_value()) << "the backup does not parse after the kill";
+		const int b = backup->count(kCounter) ? backup->at(kCounter) : -1;
+		ASSERT_TRUE(b == n || b == n - 1) << "backup " << b << ", main " << n;
+		ASSERT_EQ(*backup, StateFor(b));
 	}
 	EXPECT_GT(lastComplete, 0) << "no write ever completed: the kills all came too early to test anything";
 	RecordProperty("statesWritten", lastComplete);
@@ -120,7 +134,7 @@ TEST(PrefsKill, AKilledWriterAlwaysLeavesOneOfTheTwoLastCompleteStates)
 	for (const auto& entry : fs::directory_iterator(folder.Path()))
 	{
 		const std::string name = entry.path().filename().string();
-		EXPECT_TRUE(name == "prefs.txt" || name == "prefs.txt.tmp") << name;
+		EXPECT_TRUE(name == "prefs.txt" || name == "prefs.txt.tmp" || name == "prefs.txt.bak" || name == "prefs.txt.bak.tmp") << name;
 	}
 }
 

@@ -1,10 +1,12 @@
-// The preference store: file format, atomic replace, damaged files set aside, unwritable folders.
+// The preference store: file format, atomic replace, the backup of the state before each write,
+// damaged files set aside and restored from the backup, unwritable folders.
 #include "engine/platform/Prefs.h"
 
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,8 +119,10 @@ TEST_F(PrefsFixture, EveryWriteReplacesTheFileWholeAndLeavesNoTemporary)
 		p.SetInt("CurrentLevelQRT", 2);
 		p.SetInt("RubiesQRT", 7);
 		p.SetInt("CurrentLevelQRT", 3);
-		EXPECT_EQ(Entries(), std::vector<std::string>{"prefs.txt"});
+		EXPECT_EQ(Entries(), (std::vector<std::string>{"prefs.txt", "prefs.txt.bak"}));
 		EXPECT_EQ(Prefs::Parse(test::TempFolder::Read(File())), (Values{{"CurrentLevelQRT", 3}, {"RubiesQRT", 7}}));
+		EXPECT_EQ(Prefs::Parse(test::TempFolder::Read(Prefs::BackupOf(File()))), (Values{{"CurrentLevelQRT", 2}, {"RubiesQRT", 7}}))
+			<< "the backup holds the state before the last write";
 		EXPECT_TRUE(p.LastWriteError().empty());
 	}
 	Prefs again;
@@ -234,7 +238,77 @@ TEST_F(PrefsFixture, FailingWritesAreReportedOnceUntilAWriteSucceeds)
 	p.SetInt("RubiesQRT", 4);
 	EXPECT_TRUE(p.LastWriteError().empty());
 	EXPECT_EQ(Prefs::Parse(test::TempFolder::Read(File())), (Values{{"RubiesQRT", 4}}));
-	EXPECT_EQ(Entries(), std::vector<std::string>{"prefs.txt"});
+	EXPECT_EQ(Prefs::Parse(test::TempFolder::Read(Prefs::BackupOf(File()))), (Values{{"RubiesQRT", 1}})) << "the last state on disk";
+	EXPECT_EQ(Entries(), (std::vector<std::string>{"prefs.txt", "prefs.txt.bak"}));
+}
+
+struct RestoreCase
+{
+	const char* name;
+	std::string main;            ///< the damaged main file
+	std::optional<std::string> backup; ///< none: no backup file
+	Values expected;             ///< the state the store opens with
+	const char* warned;          ///< a piece of the one warning
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os)
+{
+	*os << c.name;
+}
+
+class PrefsRestore : public PrefsFixture, public testing::WithParamInterface<RestoreCase>
+{
+};
+
+TEST_P(PrefsRestore, ADamagedFileFallsBackOnTheBackupWithOneWarning)
+{
+	const RestoreCase& c = GetParam();
+	folder.Write("prefs.txt", c.main);
+	if (c.backup)
+		folder.Write("prefs.txt.bak", *c.backup);
+	Prefs p;
+	Open(p);
+	EXPECT_EQ(p.All(), c.expected);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_EQ(openWarning, warnings[0]);
+	EXPECT_NE(warnings[0].find("prefs.txt.damaged-"), std::string::npos) << warnings[0];
+	EXPECT_NE(warnings[0].find(c.warned), std::string::npos) << warnings[0];
+	if (!c.expected.empty())
+		EXPECT_EQ(Prefs::Parse(test::TempFolder::Read(File())), c.expected) << "the restored state is written back at once";
+	p.SetInt("RubiesQRT", 9);
+	EXPECT_EQ(warnings.size(), 1u);
+	Prefs again;
+	Open(again);
+	EXPECT_EQ(again.GetInt("RubiesQRT", 0), 9);
+	EXPECT_EQ(warnings.size(), 1u) << "the store is whole again";
+}
+
+const std::string kGood = Prefs::Serialize({{"CurrentLevelQRT", 5}, {"RubiesQRT", 11}});
+const std::string kCut = Prefs::Serialize({{"CurrentLevelQRT", 6}, {"RubiesQRT", 11}}).substr(0, 30);
+
+INSTANTIATE_TEST_SUITE_P(Table, PrefsRestore,
+	testing::Values(RestoreCase{"CutMainGoodBackup", kCut, kGood, {{"CurrentLevelQRT", 5}, {"RubiesQRT", 11}}, "restored"},
+		RestoreCase{"EmptyMainGoodBackup", "", kGood, {{"CurrentLevelQRT", 5}, {"RubiesQRT", 11}}, "restored"},
+		RestoreCase{"EditedMainGoodBackup", "lineup-prefs 1\nCurrentLevelQRT=banana\nend 1\n", kGood, {{"CurrentLevelQRT", 5}, {"RubiesQRT", 11}}, "restored"},
+		RestoreCase{"BothDamaged", kCut, kCut, {}, "backup prefs.txt.bak is damaged too; using defaults"},
+		RestoreCase{"NoBackup", kCut, std::nullopt, {}, "using defaults"}),
+	[](const testing::TestParamInfo<RestoreCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsFixture, ADamagedFileLosesAtMostTheLastWrite)
+{
+	{
+		Prefs p;
+		Open(p);
+		p.SetInt("CurrentLevelQRT", 2);
+		p.SetInt("RubiesQRT", 3);
+		p.SetInt("CurrentLevelQRT", 3); // the write the damage takes
+	}
+	const std::string text = test::TempFolder::Read(File());
+	folder.Write("prefs.txt", text.substr(0, text.size() / 2));
+	Prefs p;
+	Open(p);
+	EXPECT_EQ(p.All(), (Values{{"CurrentLevelQRT", 2}, {"RubiesQRT", 3}}));
+	EXPECT_EQ(warnings.size(), 1u);
 }
 
 } // namespace
