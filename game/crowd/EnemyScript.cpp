@@ -1,4 +1,3 @@
-#include "game/common/TagLookup.h"
 #include "game/crowd/EnemyScript.h"
 
 #include "engine/anim/Animator.h"
@@ -8,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/common/Heading.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 #include "game/hero/MainScript.h"
 

@@ -1,8 +1,8 @@
-#include "game/common/TagLookup.h"
 #include "game/crowd/LoseColliderScript.h"
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 #include "game/hero/MainScript.h"
 

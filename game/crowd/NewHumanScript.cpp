@@ -1,4 +1,3 @@
-#include "game/common/TagLookup.h"
 #include "game/crowd/NewHumanScript.h"
 
 #include "engine/anim/Animator.h"
@@ -14,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/common/Heading.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 #include "game/hero/MainScript.h"
 

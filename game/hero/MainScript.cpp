@@ -1,8 +1,8 @@
 // The hero's state, its creation sequence and the small operations of the level flow and the UI.
-#include "game/common/TagLookup.h"
 #include "game/hero/MainScript.h"
 
 #include "engine/content/EventHooks.h"
+#include "engine/content/LoadErrors.h"
 #include "game/common/GameEvents.h"
 
 #include "engine/anim/Animator.h"
@@ -12,6 +12,7 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/Text.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 #include "game/level/LevelScript.h"
 #include "game/presentation/CanvasScript.h"
@@ -20,6 +21,23 @@
 #include <string>
 
 namespace lineup {
+
+void MainScript::OnLoaded(LoadErrors& errors)
+{
+	const auto positive = [&errors](const char* field, float value, const char* why) {
+		if (!(value > 0.0f))
+			errors.AddField(field, "must be above 0 (" + std::string(why) + ")");
+	};
+	positive("heroSpeed", heroSpeed, "units per second the hero runs; without it no run reaches its target");
+	positive("lowTimeValue", lowTimeValue, "the time scale near a zombie; at 0 no physics step runs again");
+	positive("randomTime", randomTime, "seconds between idle variants");
+	positive("fallingSpeed", fallingSpeed, "the fastest fall, units per second; without it a fall never ends");
+	positive("angleSpeed", angleSpeed, "degrees per second of the turn before a run; without it the turn never ends");
+	positive("humanAttackTime", humanAttackTime, "seconds before each blow of the hero's side; without it a fight never ends");
+	positive("enemyAttackTime", enemyAttackTime, "seconds before each blow of the boss; without it a fight never ends");
+	if (bossAttack < 1)
+		errors.AddField("bossAttack", "must be 1 or more (hit points per blow; without it a fight never ends)");
+}
 
 void MainScript::Reflect(Fields& f)
 {

@@ -219,6 +219,10 @@ private:
 
 public:
 	void Reflect(Fields& f) override;
+	/// Refuses the tuning values that cannot work: a non-positive speed, turn rate, time scale near a
+	/// zombie, idle re-roll time or fight blow time, and a blow of less than 1 (each would stop play for
+	/// good or never end a run, a turn, a fall or a fight).
+	void OnLoaded(LoadErrors& errors) override;
 	/// The creation sequence.
 	void Awake() override;
 	/// The physics step.

@@ -1,12 +1,12 @@
 // The hero's side-effect-free questions about the world: ground along a line, the member of its side
 // nearest to the boss, and the downward ground ray every hero rule uses.
-#include "game/common/TagLookup.h"
 #include "game/hero/MainScript.h"
 
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/common/Heading.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "game/common/TagLookup.h"
 #include "game/presentation/CameraCueScript.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "game/common/TagLookup.h"
 #include "game/presentation/CameraAnimScript.h"
 
 namespace lineup {
