@@ -4,6 +4,7 @@
 #include "engine/content/LoadErrors.h"
 #include "engine/core/Scene.h"
 #include "engine/media/Text.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 #include "game/level/LevelScript.h"
 
@@ -43,9 +44,8 @@ std::string LevelLabelScript::TextFor(int level) const
 
 void LevelLabelScript::LateUpdate()
 {
-	if (levelObject == nullptr)
-		levelObject = ObjectRef(scene().FindWithTag(tags::LevelObject()));
-	const LevelScript* flow = levelObject != nullptr ? levelObject->GetComponent<LevelScript>() : nullptr;
+	const GameObject* flowObject = FindAgainWhileEmpty(levelObject, scene(), tags::LevelObject());
+	const LevelScript* flow = flowObject != nullptr ? flowObject->GetComponent<LevelScript>() : nullptr;
 	Text* label = text.Get();
 	if (flow == nullptr || label == nullptr || flow->currentLevel < 1 || flow->currentLevel == shown)
 		return;

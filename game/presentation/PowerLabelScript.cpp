@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/media/Panel.h"
 #include "engine/media/Text.h"
+#include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 #include "game/crowd/NewHumanScript.h"
 #include "game/hero/MainScript.h"
@@ -39,10 +40,8 @@ void PowerLabelScript::LateUpdate()
 	if (panel != nullptr)
 		panel->color = backColor;
 
-	// Looked up again while empty: a retry or the next level brings a new hero.
-	if (ball == nullptr || ball->IsDestroyed())
-		ball = ObjectRef(scene().FindWithTag(tags::Ball()));
-	const MainScript* hero = ball != nullptr ? ball->GetComponent<MainScript>() : nullptr;
+	const GameObject* heroObject = FindAgainWhileEmpty(ball, scene(), tags::Ball());
+	const MainScript* hero = heroObject != nullptr ? heroObject->GetComponent<MainScript>() : nullptr;
 	const NewHumanScript* person = nullptr;
 	for (const GameObject* o = gameObject().Parent(); o != nullptr && person == nullptr; o = o->Parent())
 		person = o->GetComponent<NewHumanScript>();

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "game/common/Heading.h"
+#include "game/common/TagLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,10 +37,7 @@ float ViewHoldScript::WantedHeading()
 	const Transform* parent = transform().Parent();
 	if (parent == nullptr || faceTag.empty())
 		return heading;
-	// Looked up again while empty: the level's finish may come after this marker, or change.
-	if (facing == nullptr)
-		facing = ObjectRef(scene().FindWithTag(Tag(faceTag)));
-	const GameObject* target = facing.Get();
+	const GameObject* target = FindAgainWhileEmpty(facing, scene(), faceTagId);
 	if (target == nullptr)
 		return heading;
 	const Vec3 from = parent->Position();
@@ -53,6 +51,7 @@ float ViewHoldScript::WantedHeading()
 
 void ViewHoldScript::Start()
 {
+	faceTagId = Tag(faceTag);
 	heading = WantedHeading();
 	Place();
 }

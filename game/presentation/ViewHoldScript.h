@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Tag.h"
 
 #include <string>
 
@@ -52,6 +53,8 @@ private:
 	float mPlacedHeading = 0.0f;
 	Vec3 mPlacedOffset{0.0f};
 	Vec3 mPlacedAngles{0.0f};
+	/// `faceTag` as a tag, made once at the start.
+	Tag faceTagId;
 };
 
 } // namespace lineup
