@@ -38,6 +38,11 @@ const char* HeadlessUsage()
 		   "  --watch-content   when a file of the content folder changes, check the content and make\n"
 		   "                    the running level again from it (its errors are printed and the level\n"
 		   "                    stays); the run keeps to real time\n"
+		   "  --trace-watch W   with --trace: also trace W (repeatable): name:NAME or tag:TAG (objects\n"
+		   "                    created, destroyed, activated, moved), field:COMPONENT.FIELD (that field\n"
+		   "                    of each watched object: NewHumanScript.enemyHP, MeshRenderer.material,\n"
+		   "                    Animator.isFight, Animator.state), camera (the main camera's pose)\n"
+		   "  --trace-every N   frames between traced positions and camera poses (default 30)\n"
 		   "  --help            this text\n"
 		   "\n"
 		   "Without --trace only the final 'end' line is printed. Exit status: 0 after the run,\n"
@@ -90,6 +95,21 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 				return bad("expected a path");
 			(name == "--content" ? o.contentDir : name == "--data-dir" ? o.dataDir : name == "--input" ? o.inputFile : o.recordFile) = value;
 		}
+		else if (name == "--trace-watch")
+		{
+			if (!r.Value(error))
+				return std::nullopt;
+			std::string why;
+			if (!o.traceWatch.Add(value, why))
+				return bad(why);
+		}
+		else if (name == "--trace-every")
+		{
+			if (!r.Value(error))
+				return std::nullopt;
+			if (!ParseNumber(value, o.traceWatch.every) || o.traceWatch.every < 1)
+				return bad("expected a whole number of frames, 1 or more");
+		}
 		else if (name == "--bot-lose")
 		{
 			if (!r.Value(error))
@@ -138,6 +158,16 @@ std::optional<HeadlessOptions> ParseHeadlessArgs(const std::vector<std::string>&
 	if (o.bot && !o.inputFile.empty())
 	{
 		error = "--bot and --input cannot be combined: the bot gives all the input";
+		return std::nullopt;
+	}
+	if (!o.traceWatch.fields.empty() && o.traceWatch.names.empty() && o.traceWatch.tags.empty())
+	{
+		error = "--trace-watch field:... needs objects to read it on (name:NAME or tag:TAG)";
+		return std::nullopt;
+	}
+	if (!o.traceWatch.Empty() && !o.trace)
+	{
+		error = "--trace-watch needs --trace";
 		return std::nullopt;
 	}
 	if ((!o.recordFile.empty() || !o.botLose.empty()) && !o.bot)

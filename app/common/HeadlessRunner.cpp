@@ -7,6 +7,7 @@
 #include "app/common/GameContent.h"
 #include "app/common/HeadlessOptions.h"
 #include "app/common/HeroWatcher.h"
+#include "app/common/ObjectWatcher.h"
 #include "app/common/StreamTrace.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataDir.h"
@@ -121,6 +122,11 @@ int RunHeadlessWith(const std::vector<std::string>& args, std::ostream& out, std
 	world->SetTrace(trace.get()); // after the stored values given, which are not events of the run
 	world->scene().Instantiate(*mainScene, Vec3(0.0f), kIdentityQuat);
 	std::unique_ptr<HeroWatcher> hero = std::make_unique<HeroWatcher>();
+	// Only a run that asks for it traces more than the hero: others keep their trace byte for byte.
+	auto makeObjectWatcher = [&] {
+		return options->traceWatch.Empty() ? nullptr : std::make_unique<ObjectWatcher>(options->traceWatch);
+	};
+	std::unique_ptr<ObjectWatcher> objects = makeObjectWatcher();
 	std::unique_ptr<CanvasWatcher> canvas = std::make_unique<CanvasWatcher>();
 	canvas->Attach(*world);
 	std::unique_ptr<Bot> bot;
@@ -168,6 +174,7 @@ int RunHeadlessWith(const std::vector<std::string>& args, std::ostream& out, std
 			trace->Emit({{"frame", frame}, {"ev", "reload"}, {"ok", true}, {"level", level}});
 		world->scene().Instantiate(*mainScene, Vec3(0.0f), kIdentityQuat);
 		hero = std::make_unique<HeroWatcher>();
+		objects = makeObjectWatcher();
 		canvas = std::make_unique<CanvasWatcher>();
 		canvas->Attach(*world);
 		makeBot();
@@ -189,7 +196,11 @@ int RunHeadlessWith(const std::vector<std::string>& args, std::ostream& out, std
 		world->Frame(kFrameTime);
 		canvas->Attach(*world);
 		if (trace != nullptr)
+		{
 			hero->AfterFrame(world->scene(), frame, *trace);
+			if (objects != nullptr)
+				objects->AfterFrame(world->scene(), frame, *trace);
+		}
 		if (hooks.afterFrame)
 			hooks.afterFrame(frame, *world);
 		// Watching content, the run keeps to real time, so that an edit lands while it plays.

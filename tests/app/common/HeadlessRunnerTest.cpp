@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace lineup {
 namespace {
 
@@ -82,7 +84,7 @@ TEST_F(HeadlessRunnerTest, HelpAndBadArguments)
 {
 	const test::ToolRun help = Run({"--help"});
 	EXPECT_EQ(help.status, kExitOk);
-	for (const char* option : {"--content", "--data-dir", "--seed", "--input", "--seconds", "--pref", "--trace"})
+	for (const char* option : {"--content", "--data-dir", "--seed", "--input", "--seconds", "--pref", "--trace", "--trace-watch", "--trace-every"})
 		EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
 	folder.Write("bad.txt", "0 go\n1 down 3\n");
@@ -106,6 +108,12 @@ TEST_F(HeadlessRunnerTest, HelpAndBadArguments)
 		{{"--content", (folder / "nowhere").string()}, "--content: no folder"},
 		{{"--input", (folder / "missing.txt").string()}, "--input: cannot read"},
 		{{"--input", (folder / "bad.txt").string()}, "line 2: expected 'down X Y'"},
+		{{"--trace", "--trace-watch", "Person1"}, "--trace-watch: expected name:NAME, tag:TAG, field:COMPONENT.FIELD or camera"},
+		{{"--trace", "--trace-watch", "name:"}, "--trace-watch: expected name:NAME"},
+		{{"--trace", "--trace-watch", "tag:Ball", "--trace-watch", "field:enemyHP"}, "--trace-watch: expected field:COMPONENT.FIELD"},
+		{{"--trace", "--trace-watch", "field:NewHumanScript.enemyHP"}, "needs objects to read it on"},
+		{{"--trace-watch", "camera"}, "--trace-watch needs --trace"},
+		{{"--trace", "--trace-watch", "camera", "--trace-every", "0"}, "--trace-every: expected a whole number of frames, 1 or more"},
 	};
 	for (const auto& c : cases)
 	{
@@ -226,6 +234,47 @@ TEST_F(HeadlessRunnerTest, ProjectContentRunsTheSameTraceTwice)
 	const test::ToolRun second = Run(args, false);
 	EXPECT_EQ(second.status, kExitOk);
 	EXPECT_EQ(second.out, first.out);
+
+	// Watching adds its own events and changes nothing else: without them, the same trace line by line.
+	std::filesystem::remove_all(folder / "data");
+	std::vector<std::string> watching = args;
+	watching.insert(watching.end(), {"--trace-watch", "tag:Human", "--trace-watch", "tag:Ball", "--trace-watch", "field:NewHumanScript.isActive",
+										"--trace-watch", "field:MainScript.isHeroMoving", "--trace-watch", "field:Animator.PosY", "--trace-watch",
+										"camera", "--trace-every", "20"});
+	const test::ToolRun watched = Run(watching, false);
+	ASSERT_EQ(watched.status, kExitOk) << watched.err;
+	std::vector<std::string> rest;
+	std::vector<json> added;
+	for (const std::string& line : watched.Lines())
+	{
+		const json e = json::parse(line);
+		if (e["ev"] == "watch" || e["ev"] == "camera")
+			added.push_back(e);
+		else
+			rest.push_back(line);
+	}
+	EXPECT_EQ(rest, first.Lines());
+	const std::vector<json> created = Of(added, "watch");
+	ASSERT_FALSE(created.empty());
+	EXPECT_EQ(created[0]["what"], "created");
+	EXPECT_EQ(created[0]["frame"], 0);
+	EXPECT_TRUE(std::any_of(created.begin(), created.end(), [](const json& e) { return e["what"] == "created" && e["tag"] == "Human"; }));
+	// The release at 2.5 s launches the hero: the watched field changes in the frame the hero's own
+	// trace shows it.
+	const auto launch = std::find_if(events.begin(), events.end(), [](const json& e) { return e["ev"] == "hero" && e["field"] == "isHeroMoving" && e["value"] == true; });
+	ASSERT_NE(launch, events.end());
+	const auto watchedLaunch = std::find_if(added.begin(), added.end(), [](const json& e) { return e["what"] == "field" && e["field"] == "MainScript.isHeroMoving" && e["value"] == true; });
+	ASSERT_NE(watchedLaunch, added.end());
+	EXPECT_EQ((*watchedLaunch)["frame"], (*launch)["frame"]);
+	EXPECT_TRUE(std::any_of(added.begin(), added.end(), [](const json& e) { return e["what"] == "pos" && e["object"] != nullptr; })) << "the hero moved";
+	const std::vector<json> camera = Of(added, "camera");
+	ASSERT_GE(camera.size(), 2u) << "the camera moves with the run";
+	for (const json& e : camera)
+	{
+		EXPECT_EQ(e["frame"].get<int64_t>() % 20, 0) << e.dump();
+		EXPECT_EQ(e["pos"].size(), 3u);
+		EXPECT_EQ(e["rot"].size(), 3u);
+	}
 }
 
 } // namespace

@@ -121,7 +121,9 @@ inline std::filesystem::path ContentWith(const test::TempFolder& folder, const s
 class LevelRun
 {
 public:
-	static LevelRun Play(const std::filesystem::path& content, const std::string& level, const std::string& script, float seconds)
+	/// `extra`: more options of the runner (--trace-watch ...).
+	static LevelRun Play(const std::filesystem::path& content, const std::string& level, const std::string& script, float seconds,
+		const std::vector<std::string>& extra = {})
 	{
 		LevelRun run;
 		run.number = LevelNumber(content, level);
@@ -130,9 +132,10 @@ public:
 		std::ostringstream seconds_text;
 		seconds_text << seconds;
 		std::ostringstream out, err;
-		const int status = RunHeadless({"--content", content.string(), "--data-dir", (folder / "data").string(), "--input", input.string(),
-										   "--seconds", seconds_text.str(), "--pref", "CurrentLevelQRT=" + std::to_string(run.number), "--trace"},
-			out, err);
+		std::vector<std::string> args{"--content", content.string(), "--data-dir", (folder / "data").string(), "--input", input.string(),
+			"--seconds", seconds_text.str(), "--pref", "CurrentLevelQRT=" + std::to_string(run.number), "--trace"};
+		args.insert(args.end(), extra.begin(), extra.end());
+		const int status = RunHeadless(args, out, err);
 		EXPECT_EQ(status, kExitOk) << err.str();
 		std::istringstream lines(out.str());
 		for (std::string line; std::getline(lines, line);)
