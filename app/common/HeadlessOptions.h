@@ -32,9 +32,9 @@ struct HeadlessOptions
 	/// running level made again from it, or its errors printed and the level kept; the run keeps to
 	/// real time.
 	bool watchContent = false;
-	/// --trace-watch SPEC (repeatable) and --trace-every N: objects, fields and the camera pose to
+	/// --trace-watch W (repeatable) and --trace-every N: objects, fields and the camera pose to
 	/// add to the trace (ObjectWatcher); empty: the trace is as without the option.
-	WatchSpec traceWatch;
+	WatchList traceWatch;
 	bool help = false;
 };
 

@@ -53,19 +53,19 @@ std::optional<nlohmann::json> ParameterValue(const Animator& a, const std::strin
 
 } // namespace
 
-bool WatchSpec::Add(const std::string& spec, std::string& error)
+bool WatchList::Add(const std::string& item, std::string& error)
 {
-	const size_t colon = spec.find(':');
-	const std::string kind = spec.substr(0, colon);
-	const std::string value = colon == std::string::npos ? std::string() : spec.substr(colon + 1);
-	if (spec == "camera")
+	const size_t colon = item.find(':');
+	const std::string kind = item.substr(0, colon);
+	const std::string value = colon == std::string::npos ? std::string() : item.substr(colon + 1);
+	if (item == "camera")
 	{
 		camera = true;
 		return true;
 	}
 	if (colon == std::string::npos || value.empty() || (kind != "name" && kind != "tag" && kind != "field"))
 	{
-		error = "expected name:NAME, tag:TAG, field:COMPONENT.FIELD or camera, not '" + spec + "'";
+		error = "expected name:NAME, tag:TAG, field:COMPONENT.FIELD or camera, not '" + item + "'";
 		return false;
 	}
 	if (kind == "name")
@@ -77,7 +77,7 @@ bool WatchSpec::Add(const std::string& spec, std::string& error)
 		const size_t dot = value.find('.');
 		if (dot == std::string::npos || dot == 0 || dot + 1 == value.size())
 		{
-			error = "expected field:COMPONENT.FIELD (as NewHumanScript.enemyHP or Animator.isFight), not '" + spec + "'";
+			error = "expected field:COMPONENT.FIELD (as NewHumanScript.enemyHP or Animator.isFight), not '" + item + "'";
 			return false;
 		}
 		fields.emplace_back(value.substr(0, dot), value.substr(dot + 1));
@@ -85,21 +85,21 @@ bool WatchSpec::Add(const std::string& spec, std::string& error)
 	return true;
 }
 
-ObjectWatcher::ObjectWatcher(WatchSpec spec) : mSpec(std::move(spec))
+ObjectWatcher::ObjectWatcher(WatchList list) : mList(std::move(list))
 {
-	mSpec.every = std::max(mSpec.every, 1);
+	mList.every = std::max(mList.every, 1);
 }
 
 bool ObjectWatcher::Matches(const GameObject& o) const
 {
-	return std::find(mSpec.names.begin(), mSpec.names.end(), o.Name()) != mSpec.names.end() ||
-		(!o.GetTag().IsEmpty() && std::find(mSpec.tags.begin(), mSpec.tags.end(), o.GetTag().Name()) != mSpec.tags.end());
+	return std::find(mList.names.begin(), mList.names.end(), o.Name()) != mList.names.end() ||
+		(!o.GetTag().IsEmpty() && std::find(mList.tags.begin(), mList.tags.end(), o.GetTag().Name()) != mList.tags.end());
 }
 
 nlohmann::json ObjectWatcher::FieldsOf(const GameObject& o) const
 {
 	nlohmann::json out = nlohmann::json::object();
-	for (const auto& [type, field] : mSpec.fields)
+	for (const auto& [type, field] : mList.fields)
 	{
 		Component* c = ComponentNamed(o, type);
 		if (c == nullptr)
@@ -123,7 +123,7 @@ nlohmann::json ObjectWatcher::FieldsOf(const GameObject& o) const
 
 void ObjectWatcher::AfterFrame(Scene& scene, int64_t frame, Trace& trace)
 {
-	const bool sample = frame % mSpec.every == 0;
+	const bool sample = frame % mList.every == 0;
 	for (auto& [id, w] : mWatched)
 		w.seen = false;
 	for (GameObject* o : scene.Objects())
@@ -132,7 +132,7 @@ void ObjectWatcher::AfterFrame(Scene& scene, int64_t frame, Trace& trace)
 			continue;
 		const uint64_t id = o->Serial();
 		const nlohmann::json pos = Vec(o->transform().Position());
-		const nlohmann::json fields = mSpec.fields.empty() ? nlohmann::json::object() : FieldsOf(*o);
+		const nlohmann::json fields = mList.fields.empty() ? nlohmann::json::object() : FieldsOf(*o);
 		auto base = [&](const char* what) {
 			return nlohmann::json{{"frame", frame}, {"ev", "watch"}, {"what", what}, {"object", o->Name()}, {"id", id}};
 		};
@@ -190,7 +190,7 @@ void ObjectWatcher::AfterFrame(Scene& scene, int64_t frame, Trace& trace)
 		it = mWatched.erase(it);
 	}
 
-	if (mSpec.camera && sample)
+	if (mList.camera && sample)
 	{
 		static const Tag mainCamera("MainCamera");
 		if (const GameObject* camera = scene.FindWithTag(mainCamera))
