@@ -74,19 +74,10 @@ void Animator::OnLoaded(LoadErrors& errors)
 			continue;
 		}
 		std::string error;
-		if (!ParseEventCall(call, library.Registry(), e.call, error))
+		if (!ParseEventCall(call, library.Registry(), gameObject(), e.call, error))
 		{
 			errors.AddField(field, error);
 			continue;
-		}
-		if (e.call.op->check)
-		{
-			error = e.call.op->check(gameObject(), e.call);
-			if (!error.empty())
-			{
-				errors.AddField(field, error);
-				continue;
-			}
 		}
 		list->push_back(std::move(e));
 	}

@@ -42,7 +42,9 @@ bool SplitHookEntry(std::string_view entry, std::string_view& when, std::string_
 	return !when.empty() && !call.empty();
 }
 
-bool ParseEventCall(std::string_view text, const ComponentRegistry& registry, EventCall& out, std::string& error)
+namespace {
+
+bool ParseArgument(std::string_view text, const ComponentRegistry& registry, EventCall& out, std::string& error)
 {
 	text = Trim(text);
 	const size_t space = text.find_first_of(" \t");
@@ -98,6 +100,18 @@ bool ParseEventCall(std::string_view text, const ComponentRegistry& registry, Ev
 	case OperationArg::None: break;
 	}
 	return true;
+}
+
+} // namespace
+
+bool ParseEventCall(std::string_view text, const ComponentRegistry& registry, GameObject& owner, EventCall& out, std::string& error)
+{
+	error.clear();
+	if (!ParseArgument(text, registry, out, error))
+		return false;
+	if (out.op->check)
+		error = out.op->check(owner, out);
+	return error.empty();
 }
 
 } // namespace lineup

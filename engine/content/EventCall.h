@@ -57,9 +57,10 @@ struct EventCall
 	void Run(Component& from) const { op->run(from, *this); }
 };
 
-/// Reads "Operation.Name [argument]" against the operations of `registry`. False with a message
-/// for an unknown operation or a missing, extra or malformed argument.
-[[nodiscard]] bool ParseEventCall(std::string_view text, const ComponentRegistry& registry, EventCall& out, std::string& error);
+/// Reads "Operation.Name [argument]" against the operations of `registry` and runs the operation's
+/// check against `owner`, the object holding the call. False with a message for an unknown
+/// operation, a missing, extra or malformed argument, or a failed check.
+[[nodiscard]] bool ParseEventCall(std::string_view text, const ComponentRegistry& registry, GameObject& owner, EventCall& out, std::string& error);
 
 /// Splits a hook entry "when: call" at its first ':' into the two trimmed parts. False when there is
 /// no ':' or either part is empty.

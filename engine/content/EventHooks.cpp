@@ -54,19 +54,10 @@ void EventHooks::OnLoaded(LoadErrors& errors)
 			hook.anyTag = false;
 		}
 		std::string error;
-		if (!ParseEventCall(call, registry, hook.call, error))
+		if (!ParseEventCall(call, registry, gameObject(), hook.call, error))
 		{
 			errors.AddField(field, error);
 			continue;
-		}
-		if (hook.call.op->check)
-		{
-			error = hook.call.op->check(gameObject(), hook.call);
-			if (!error.empty())
-			{
-				errors.AddField(field, error);
-				continue;
-			}
 		}
 		list->push_back(std::move(hook));
 	}
