@@ -108,6 +108,8 @@ struct NavWorld::Impl
 		Vec3 nearest{0.0f};
 	};
 	mutable NearestSearch lastNearest;
+	/// Detour refused an agent for want of a free slot, and none has left since.
+	bool crowdFull = false;
 
 	bool Nearest(const Vec3& point, const Vec3& halfExtents, dtPolyRef& ref, Vec3& nearest) const
 	{
@@ -224,6 +226,7 @@ struct NavWorld::Impl
 	void FreeMesh()
 	{
 		lastNearest.valid = false;
+		crowdFull = false;
 		for (NavAgent* a : agents)
 			a->mSlot = -1;
 		std::fill(owner.begin(), owner.end(), nullptr);
@@ -505,6 +508,10 @@ bool NavWorld::Join(NavAgent& a)
 		return a.mSlot >= 0;
 	const Vec3 position = a.transform().Position();
 	a.mLastPosition = position;
+	// A full crowd takes nobody until an agent leaves: the waiting ones, tried each frame, skip the
+	// search for their place.
+	if (m.crowdFull)
+		return false;
 	dtPolyRef ref;
 	Vec3 place;
 	if (!m.Nearest(position, mSettings.placementExtents, ref, place))
@@ -512,7 +519,11 @@ bool NavWorld::Join(NavAgent& a)
 	const dtCrowdAgentParams params = MakeParams(a, mSettings);
 	const int slot = m.crowd->addAgent(Ptr(place), &params);
 	if (slot < 0)
+	{
+		// Detour refuses an agent only when every slot is taken.
+		m.crowdFull = true;
 		return false;
+	}
 	m.owner[slot] = &a;
 	m.before[slot] = place;
 	a.mSlot = slot;
@@ -535,6 +546,7 @@ void NavWorld::Leave(NavAgent& a)
 	{
 		m.crowd->removeAgent(a.mSlot);
 		m.owner[a.mSlot] = nullptr;
+		m.crowdFull = false;
 	}
 	a.mSlot = -1;
 }

@@ -128,6 +128,26 @@ TEST_F(NavAgentTest, RemovingTheAgentStopsItAtOnceAndFreesItsPlace)
 	EXPECT_LT(Flat(second.transform().Position(), {-5, 0, 5}), 0.01f);
 }
 
+TEST_F(NavAgentTest, AnAgentWaitingOnAFullCrowdJoinsOnceAPlaceIsFreed)
+{
+	NavSettings settings;
+	settings.maxAgents = 1;
+	nav().SetSettings(settings);
+	Floor();
+	ASSERT_TRUE(nav().BuildFromScene());
+	NavAgent& first = Agent({0, 0, 0});
+	NavAgent& waiting = Agent({0, 0, 5});
+	ASSERT_TRUE(first.IsOnNavMesh());
+	Simulate(0.5f);
+	EXPECT_FALSE(waiting.IsOnNavMesh());
+	EXPECT_EQ(nav().WaitingAgentCount(), 1);
+
+	scene().Destroy(first);
+	Simulate(0.1f);
+	EXPECT_TRUE(waiting.IsOnNavMesh());
+	EXPECT_EQ(nav().WaitingAgentCount(), 0);
+}
+
 TEST_F(NavAgentTest, ADisabledAgentLeavesTheCrowdAndCannotSteerTheOneInItsPlace)
 {
 	NavSettings settings;
