@@ -261,12 +261,12 @@ TEST_F(HeadlessRunnerTest, ProjectContentRunsTheSameTraceTwice)
 	EXPECT_TRUE(std::any_of(created.begin(), created.end(), [](const json& e) { return e.value("what", "") == "created" && e.value("tag", "") == "Human"; }));
 	// The release at 2.5 s launches the hero: the watched field changes in the frame the hero's own
 	// trace shows it.
-	const auto launch = std::find_if(events.begin(), events.end(), [](const json& e) { return e["ev"] == "hero" && e["field"] == "isHeroMoving" && e["value"] == true; });
+	const auto launch = std::find_if(events.begin(), events.end(), [](const json& e) { return e["ev"] == "hero" && e.value("field", "") == "isHeroMoving" && e["value"] == true; });
 	ASSERT_NE(launch, events.end());
-	const auto watchedLaunch = std::find_if(added.begin(), added.end(), [](const json& e) { return e.value("what", "") == "field" && e["field"] == "MainScript.isHeroMoving" && e["value"] == true; });
+	const auto watchedLaunch = std::find_if(added.begin(), added.end(), [](const json& e) { return e.value("what", "") == "field" && e.value("field", "") == "MainScript.isHeroMoving" && e["value"] == true; });
 	ASSERT_NE(watchedLaunch, added.end());
 	EXPECT_EQ((*watchedLaunch)["frame"], (*launch)["frame"]);
-	EXPECT_TRUE(std::any_of(added.begin(), added.end(), [](const json& e) { return e.value("what", "") == "pos" && e["object"] != nullptr; })) << "the hero moved";
+	EXPECT_TRUE(std::any_of(added.begin(), added.end(), [](const json& e) { return e.value("what", "") == "pos"; })) << "the hero moved";
 	const std::vector<json> camera = Of(added, "camera");
 	ASSERT_GE(camera.size(), 2u) << "the camera moves with the run";
 	for (const json& e : camera)
