@@ -1,11 +1,14 @@
 #pragma once
 // Reads a program's command line one option at a time: `--name value` or `--name=value`, with the
 // error texts every program of the game shares.
+#include "engine/core/Decimal.h"
+
 #include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 namespace lineup {
@@ -16,9 +19,14 @@ bool ParseNumber(std::string_view text, T& out)
 {
 	if (text.empty())
 		return false;
-	const char* end = text.data() + text.size();
-	auto [p, ec] = std::from_chars(text.data(), end, out);
-	return ec == std::errc() && p == end;
+	if constexpr (std::is_floating_point_v<T>)
+		return ParseDecimal(text, out);
+	else
+	{
+		const char* end = text.data() + text.size();
+		auto [p, ec] = std::from_chars(text.data(), end, out);
+		return ec == std::errc() && p == end;
+	}
 }
 
 class ArgReader

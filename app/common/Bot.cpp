@@ -94,7 +94,7 @@ Bot::Bot(uint32_t seed) : mRandom(seed)
 int Bot::ReactionFrames()
 {
 	// 0.15 to 0.4 s, as a player's thumb.
-	return std::uniform_int_distribution<int>(9, 24)(mRandom);
+	return mRandom.Pick(9, 24);
 }
 
 void Bot::Feed(World& world, InputEvent::Kind kind, const Vec2& at)
@@ -301,7 +301,7 @@ void Bot::Act(World& world)
 void Bot::StartAim(World& world, const BotView& view)
 {
 	const SeenHero& hero = *view.hero;
-	mDragFrames = std::uniform_int_distribution<int>(3, 6)(mRandom);
+	mDragFrames = mRandom.Pick(3, 6);
 	const float delay = static_cast<float>(mDragFrames + 2) / 60.0f * view.timeScale;
 	std::optional<LaunchPlan> plan;
 	const bool losing = loseBy.has_value() && mLaunches >= loseAfter;

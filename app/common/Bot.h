@@ -3,6 +3,7 @@
 #include "app/common/BotPlanner.h"
 #include "app/common/BotView.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/platform/InputScript.h"
 
 #include <nlohmann/json.hpp>
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -71,7 +71,7 @@ private:
 	void ResetLevel();
 	int ReactionFrames();
 
-	std::mt19937 mRandom;
+	Random mRandom;
 	BotPlanner mPlanner;
 	BotView mLast;
 	bool mHasLast = false;

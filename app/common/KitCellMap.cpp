@@ -3,6 +3,7 @@
 #include "app/common/ArgReader.h"
 #include "app/common/CellMapSandbox.h"
 #include "app/common/HeadlessRunner.h"
+#include "engine/core/Decimal.h"
 #include "game/building/MapCreationScript.h"
 
 #include <nlohmann/json.hpp>
@@ -171,16 +172,6 @@ char CellChar(int colour)
 	if (colour < 36)
 		return static_cast<char>('a' + colour - 10);
 	return '#';
-}
-
-/// A float as the shortest decimal that reads back as it, so JSON shows 0.5 and not 0.5000000000000001.
-double Shortest(float value)
-{
-	char text[32];
-	const auto r = std::to_chars(text, text + sizeof text, value);
-	double out = value;
-	std::from_chars(text, r.ptr, out);
-	return out;
 }
 
 std::string LoadMessage(const LoadErrors& errors)
@@ -407,7 +398,7 @@ int KitPath(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 		const std::optional<float> cost = map->FindPath(startCell, endZ);
 		if (!cost)
 			return noWay();
-		out << nlohmann::json{{"cost", Shortest(*cost)}}.dump() << '\n';
+		out << nlohmann::json{{"cost", ShortestDouble(*cost)}}.dump() << '\n';
 		return kExitOk;
 	}
 	const std::optional<std::vector<int>> way = map->FindThePath(startCell, endZ, borders);
@@ -417,7 +408,7 @@ int KitPath(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 	for (int c : *way)
 		cells.push_back({c / v, c % v});
 	const int goal = way->front();
-	out << nlohmann::json{{"cost", Shortest(map->CostAt(goal / v, goal % v))}, {"path", std::move(cells)}}.dump() << '\n';
+	out << nlohmann::json{{"cost", ShortestDouble(map->CostAt(goal / v, goal % v))}, {"path", std::move(cells)}}.dump() << '\n';
 	return kExitOk;
 }
 

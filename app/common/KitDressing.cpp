@@ -3,6 +3,7 @@
 #include "app/common/AppPaths.h"
 #include "app/common/ArgReader.h"
 #include "app/common/HeadlessRunner.h"
+#include "engine/core/Decimal.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/LoadErrors.h"
 #include "engine/content/Project.h"
@@ -12,7 +13,6 @@
 #include "game/building/CoinsCreationScript.h"
 #include "game/building/GenerationScript.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -114,16 +114,6 @@ int Usage(std::ostream& err, const char* command, const std::string& error, cons
 {
 	err << "lineup-kit " << command << ": " << error << '\n' << usage;
 	return kExitUsage;
-}
-
-/// A float as the shortest decimal that reads back as it, so JSON shows 0.5 and not 0.5000000000000001.
-double Shortest(float value)
-{
-	char text[32];
-	const auto r = std::to_chars(text, text + sizeof text, value);
-	double out = value;
-	std::from_chars(text, r.ptr, out);
-	return out;
 }
 
 bool ReadPoints(const nlohmann::json& j, const char* key, std::vector<Vec3>& out, std::string& error)
@@ -322,7 +312,7 @@ int KitCoins(const std::vector<std::string>& args, std::ostream& out, std::ostre
 	}
 	nlohmann::json list = nlohmann::json::array();
 	for (const Vec3& c : *coins)
-		list.push_back({Shortest(c.x), Shortest(c.y), Shortest(c.z)});
+		list.push_back({ShortestDouble(c.x), ShortestDouble(c.y), ShortestDouble(c.z)});
 	out << nlohmann::json{{"coins", list}}.dump() << '\n';
 	return kExitOk;
 }

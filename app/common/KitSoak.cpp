@@ -17,8 +17,11 @@
 #include <memory>
 #include <ostream>
 
-#include <malloc.h>
 #include <unistd.h>
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#include <malloc.h>
+#define LINEUP_HAS_MALLINFO2 1
+#endif
 
 namespace lineup {
 
@@ -43,7 +46,7 @@ constexpr double kSecondsPerLevel = 300.0;
 struct Memory
 {
 	double residentMb = 0.0; ///< resident set, MiB
-	double heapMb = 0.0;     ///< bytes handed out by malloc and not freed, MiB
+	double heapMb = -1.0;    ///< bytes handed out by malloc and not freed, MiB; < 0 where the C library cannot tell
 };
 
 Memory Sample()
@@ -53,7 +56,9 @@ Memory Sample()
 	long total = 0, resident = 0;
 	if (statm >> total >> resident)
 		m.residentMb = static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+#ifdef LINEUP_HAS_MALLINFO2
 	m.heapMb = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+#endif
 	return m;
 }
 
@@ -74,6 +79,11 @@ std::string Fixed(double value, int decimals)
 	char buffer[64];
 	std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
 	return buffer;
+}
+
+std::string HeapText(const Memory& m)
+{
+	return m.heapMb < 0.0 ? "n/a" : Fixed(m.heapMb, 1);
 }
 
 } // namespace
@@ -174,15 +184,15 @@ int KitSoak(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 		finished = world->prefs().GetInt(LevelScript::kLevelKey, 1) >= goal;
 		char line[160];
 		const int won = world->prefs().GetInt(LevelScript::kLevelKey, 1) - startLevel;
-		std::snprintf(line, sizeof line, "%-5d %-11u %-4d %-5d %-8.0f %-13.1f %.1f%s\n", pass, botSeed, won, reports.lost,
-			static_cast<double>(frame) / 60.0, last.residentMb, last.heapMb, finished ? "" : "  (not finished)");
+		std::snprintf(line, sizeof line, "%-5d %-11u %-4d %-5d %-8.0f %-13.1f %s%s\n", pass, botSeed, won, reports.lost,
+			static_cast<double>(frame) / 60.0, last.residentMb, HeapText(last).c_str(), finished ? "" : "  (not finished)");
 		out << line << std::flush;
 	}
 	world.reset();
 
 	const double growth = first.residentMb > 0.0 ? (last.residentMb - first.residentMb) / first.residentMb * 100.0 : 0.0;
 	out << "resident memory after pass 1: " << Fixed(first.residentMb, 1) << " MiB, at the end: " << Fixed(last.residentMb, 1) << " MiB ("
-		<< (growth >= 0.0 ? "+" : "") << Fixed(growth, 1) << " %); heap in use " << Fixed(first.heapMb, 1) << " -> " << Fixed(last.heapMb, 1)
+		<< (growth >= 0.0 ? "+" : "") << Fixed(growth, 1) << " %); heap in use " << HeapText(first) << " -> " << HeapText(last)
 		<< " MiB\n";
 	if (!finished)
 	{

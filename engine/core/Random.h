@@ -1,5 +1,7 @@
 #pragma once
-// The one seedable random generator of a world.
+// The one seedable random generator of a world. Every draw is computed here from the engine's raw
+// 32-bit output (whose sequence the C++ standard fixes), never by a std:: distribution, whose results
+// differ between standard libraries.
 #include <cstdint>
 #include <random>
 
@@ -16,6 +18,11 @@ public:
 	float Range(float a, float b);
 	/// Uniform in [0, 1], both included.
 	float Value();
+	/// Integer draw: lo to hi, both included (returns lo when hi <= lo), by multiply-and-reject. The
+	/// bot's draws; the same sequence as before it drew here, so recorded bot runs still replay.
+	int Pick(int lo, int hi);
+	/// Float draw: uniform in [a, b), from one raw draw scaled to [0, 1) in float. The particles'.
+	float Uniform(float a, float b);
 
 private:
 	std::mt19937 mEngine;

@@ -1,9 +1,9 @@
 #include "engine/platform/InputScript.h"
 
+#include "engine/core/Decimal.h"
 #include "engine/platform/Input.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace lineup {
@@ -15,11 +15,11 @@ constexpr double kMaxTime = 1.0e7;
 
 bool ParseNumber(std::string_view token, double& out)
 {
-	if (token.empty())
+	double value = 0.0;
+	if (!ParseDecimal(token, value) || !std::isfinite(value))
 		return false;
-	const char* end = token.data() + token.size();
-	auto [p, ec] = std::from_chars(token.data(), end, out);
-	return ec == std::errc() && p == end && std::isfinite(out);
+	out = value;
+	return true;
 }
 
 std::vector<std::string_view> SplitWords(std::string_view line)

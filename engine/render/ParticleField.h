@@ -1,11 +1,11 @@
 #pragma once
 // The particles of a frame: bursts of the scene's particle systems, moved on the CPU.
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/render/DrawList.h"
 
 #include <cstdint>
-#include <random>
 #include <unordered_map>
 #include <vector>
 
@@ -52,11 +52,11 @@ private:
 		uint64_t seen = 0;
 	};
 	void Burst(const ParticleSystem& system, int count);
-	float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(mRandom); }
+	float Uniform(float a, float b) { return mRandom.Uniform(a, b); }
 
 	std::vector<Particle> mParticles;
 	std::unordered_map<const ParticleSystem*, Emitter> mEmitters;
-	std::mt19937 mRandom;
+	Random mRandom;
 	uint64_t mTick = 1;
 };
 

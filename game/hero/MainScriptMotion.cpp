@@ -3,6 +3,7 @@
 #include "game/hero/MainScript.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Decimal.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -10,23 +11,10 @@
 #include "game/common/Heading.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
 namespace lineup {
-
-namespace {
-
-/// Shortest decimal text that reads back as the same float ("1", "0.95").
-std::string DecimalText(float value)
-{
-	char buffer[32];
-	const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-	return std::string(buffer, result.ptr);
-}
-
-} // namespace
 
 void MainScript::FixedUpdate()
 {
@@ -126,7 +114,7 @@ void MainScript::MovingBranch(float dt)
 			// Only a rise of the ground lifts the hero; a grounded hero is never lowered here.
 			if (h >= 0.0f && std::abs(h - rayGroundDistance) > 0.05f && rayGroundDistance > h)
 			{
-				world().Log(DecimalText(rayGroundDistance) + ";" + DecimalText(h));
+				world().Log(ShortestText(rayGroundDistance) + ";" + ShortestText(h));
 				y += rayGroundDistance - h;
 			}
 		}

@@ -2,6 +2,7 @@
 // writer rewrites the file as fast as it can and is killed with SIGKILL at a random moment, 200 times
 // over the same file; after each kill the main file holds one of the two last complete states, the
 // backup the state before it (or the same one), and a damaged main file would lose one write at most.
+#include "engine/core/Random.h"
 #include "engine/platform/Prefs.h"
 
 #include "support/TempFolder.h"
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include <fcntl.h>
@@ -81,10 +81,10 @@ TEST(PrefsKill, AKilledWriterAlwaysLeavesOneOfTheTwoLastCompleteStates)
 		first.SetInt(kCounter, 0);
 	}
 
-	std::mt19937 random(20240611u);
+	Random random(20240611u);
 	// Up to 8 ms: from before the first write is done (the writer still opening) to deep in a run of
 	// writes of two flushed files each.
-	std::uniform_int_distribution<long> delayNs(0, 8'000'000);
+	constexpr int kMaxDelayNs = 8'000'000;
 	int lastComplete = 0;
 	int betweenStates = 0; // kills that landed after a rename but before its report
 	for (int run = 0; run < kRuns; ++run)
@@ -100,7 +100,7 @@ TEST(PrefsKill, AKilledWriterAlwaysLeavesOneOfTheTwoLastCompleteStates)
 			Writer(file, pipeFds[1]);
 		}
 		::close(pipeFds[1]);
-		const timespec delay{0, delayNs(random)};
+		const timespec delay{0, random.Pick(0, kMaxDelayNs)};
 		::nanosleep(&delay, nullptr);
 		ASSERT_EQ(::kill(pid, SIGKILL), 0);
 		int status = 0;
