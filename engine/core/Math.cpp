@@ -1,15 +1,24 @@
 #include "engine/core/Math.h"
 
+#include "engine/core/Trig.h"
+
 #include <cmath>
 
 namespace lineup {
 
+Quat AngleAxis(float radians, const Vec3& axis)
+{
+	const float half = radians * 0.5f;
+	const float s = Sin(half);
+	return Quat(Cos(half), axis * s);
+}
+
 Quat EulerToQuat(const Vec3& degrees)
 {
 	const Vec3 r = degrees * kDegToRad;
-	const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
-	const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
-	const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+	const Quat qx = AngleAxis(r.x, Vec3(1, 0, 0));
+	const Quat qy = AngleAxis(r.y, Vec3(0, 1, 0));
+	const Quat qz = AngleAxis(r.z, Vec3(0, 0, 1));
 	return glm::normalize(qy * qx * qz);
 }
 
@@ -34,15 +43,15 @@ Vec3 QuatToEuler(const Quat& qIn)
 	float pitch, yaw, roll;
 	if (std::fabs(sinPitch) < 0.9999995f)
 	{
-		pitch = std::asin(sinPitch);
-		yaw = std::atan2(m[2][0], m[2][2]);
-		roll = std::atan2(m[0][1], m[1][1]);
+		pitch = Asin(sinPitch);
+		yaw = Atan2(m[2][0], m[2][2]);
+		roll = Atan2(m[0][1], m[1][1]);
 	}
 	else
 	{
 		// Gimbal lock: roll folds into yaw.
 		pitch = sinPitch > 0.0f ? 1.5707963f : -1.5707963f;
-		yaw = std::atan2(-m[0][2], m[0][0]);
+		yaw = Atan2(-m[0][2], m[0][0]);
 		roll = 0.0f;
 	}
 	return Vec3(WrapDegrees(pitch * kRadToDeg), WrapDegrees(yaw * kRadToDeg), WrapDegrees(roll * kRadToDeg));

@@ -17,6 +17,9 @@ using Color = glm::vec4;
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
 
+/// Rotation by `radians` about the unit `axis` (as glm::angleAxis, with the engine's own sine and cosine).
+Quat AngleAxis(float radians, const Vec3& axis);
+
 /// Euler angles in degrees (pitch x, yaw y, roll z) to a rotation that applies z, then x, then y
 /// (about the fixed axes), so q = Ry * Rx * Rz.
 Quat EulerToQuat(const Vec3& degrees);

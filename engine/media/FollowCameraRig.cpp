@@ -2,6 +2,7 @@
 
 #include "engine/content/Fields.h"
 #include "engine/content/LoadErrors.h"
+#include "engine/core/Trig.h"
 #include "engine/core/World.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ void FollowCameraRig::LateUpdate()
 	{
 		const Vec3 goal = target->transform().Position() + offset;
 		const float dt = world().time().DeltaTime();
-		const float k = damping > 0.0f ? 1.0f - std::exp(-dt / damping) : 1.0f;
+		const float k = damping > 0.0f ? 1.0f - Exp(-dt / damping) : 1.0f;
 		self.SetPosition(glm::mix(self.Position(), goal, k));
 	}
 	if (const GameObject* target = lookAt.Get())
@@ -39,8 +40,8 @@ void FollowCameraRig::LateUpdate()
 		if (flat > 1e-6f || std::abs(d.y) > 1e-6f)
 		{
 			// A positive pitch turns forward (+z) down, so looking up is a negative pitch.
-			const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
-			const float pitch = -std::atan2(d.y, flat) * kRadToDeg;
+			const float yaw = Atan2(d.x, d.z) * kRadToDeg;
+			const float pitch = -Atan2(d.y, flat) * kRadToDeg;
 			self.SetRotation(EulerToQuat(Vec3(pitch, yaw, 0.0f)));
 		}
 	}

@@ -4,6 +4,7 @@
 #include "engine/content/LoadErrors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Trig.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavWorld.h"
 
@@ -69,7 +70,7 @@ float NavAgent::RemainingDistance() const
 	if (!mHasDestination)
 		return 0.0f;
 	const Vec3 p = transform().Position();
-	return std::hypot(p.x - mDestination.x, p.z - mDestination.z);
+	return HorizontalLength(p.x - mDestination.x, p.z - mDestination.z);
 }
 
 void NavAgent::Reflect(Fields& f)

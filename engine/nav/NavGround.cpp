@@ -1,4 +1,5 @@
 #include "engine/nav/NavGround.h"
+#include "engine/core/Trig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,7 @@ void NavGround::Reset(std::vector<NavBox> boxes, float maxSlope)
 {
 	mBoxes = std::move(boxes);
 	// A small tolerance keeps a face of exactly maxSlope walkable, as Recast does.
-	mMinNormalY = std::cos(maxSlope * kDegToRad) - 1e-4f;
+	mMinNormalY = Cos(maxSlope * kDegToRad) - 1e-4f;
 	mColumns = mRows = 0;
 	mCellStart.assign(1, 0);
 	mCellBoxes.clear();

@@ -1,4 +1,5 @@
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/core/Trig.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
@@ -142,7 +143,7 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 	// Each box fills, in every column whose centre it covers, the whole height it occupies there:
 	// a solid, where rasterising its faces would leave a walkable floor under a box that stands on
 	// other ground.
-	const float minNormalY = std::cos(s.maxSlope * kDegToRad) - 1e-4f;
+	const float minNormalY = Cos(s.maxSlope * kDegToRad) - 1e-4f;
 	auto spanOf = [&](float bottom, float top, unsigned short& smin, unsigned short& smax) {
 		const int b = std::clamp(static_cast<int>(std::floor((bottom - lo.y) / ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
 		smin = static_cast<unsigned short>(b);

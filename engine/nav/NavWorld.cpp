@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Trig.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavGround.h"
@@ -44,7 +45,7 @@ Vec3 ToVec(const float* p) { return Vec3(p[0], p[1], p[2]); }
 
 float HorizontalDistance(const Vec3& a, const Vec3& b)
 {
-	return std::hypot(a.x - b.x, a.z - b.z);
+	return HorizontalLength(a.x - b.x, a.z - b.z);
 }
 
 /// Signed shortest turn from heading `from` to heading `to`, degrees in (-180, 180].
@@ -739,11 +740,11 @@ void NavWorld::Update(float dt)
 		if (dt > 0.0f && a->angularSpeed > 0.0f && glm::length(v) > kTurnMinSpeed)
 		{
 			const Vec3 forward = t.Forward();
-			const float heading = std::atan2(forward.x, forward.z) * kRadToDeg;
-			const float wanted = std::atan2(v.x, v.y) * kRadToDeg;
+			const float heading = Atan2(forward.x, forward.z) * kRadToDeg;
+			const float wanted = Atan2(v.x, v.y) * kRadToDeg;
 			const float turn = std::clamp(TurnBetween(heading, wanted), -a->angularSpeed * dt, a->angularSpeed * dt);
 			if (turn != 0.0f)
-				t.SetRotation(glm::angleAxis(turn * kDegToRad, Vec3(0.0f, 1.0f, 0.0f)) * t.Rotation());
+				t.SetRotation(AngleAxis(turn * kDegToRad, Vec3(0.0f, 1.0f, 0.0f)) * t.Rotation());
 		}
 	}
 }

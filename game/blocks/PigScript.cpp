@@ -2,6 +2,7 @@
 
 #include "engine/content/LoadErrors.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Trig.h"
 #include "engine/core/World.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/physics/Collider.h"
@@ -88,7 +89,7 @@ void PigScript::FixedUpdate()
 		if (body != nullptr)
 		{
 			const float r = actionAngle * kGameDegToRad;
-			body->SetVelocity(Vec3(pigSpeed * std::sin(r), body->Velocity().y, pigSpeed * std::cos(r)));
+			body->SetVelocity(Vec3(pigSpeed * Sin(r), body->Velocity().y, pigSpeed * Cos(r)));
 		}
 		Face(actionAngle);
 	}

@@ -3,6 +3,7 @@
 #include "engine/content/LoadErrors.h"
 #include "engine/content/Template.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Trig.h"
 #include "engine/core/World.h"
 #include "game/building/RoadStorageScript.h"
 #include "game/common/Heading.h"
@@ -21,7 +22,7 @@ float PitchBetween(const Vec3& before, const Vec3& after)
 {
 	const float dx = after.x - before.x;
 	const float dz = after.z - before.z;
-	return std::atan2(after.y - before.y, std::sqrt(dx * dx + dz * dz));
+	return Atan2(after.y - before.y, std::sqrt(dx * dx + dz * dz));
 }
 
 /// Heading of a walk direction; 0 for a vertical or empty one.
@@ -181,7 +182,7 @@ void CoinsCreationScript::RotateCoins()
 		const float across = std::sqrt(dy * dy + dz * dz);
 		float yaw;
 		if (across > 0.0f)
-			yaw = std::atan((a.x - b.x) / across) * kGameRadToDeg;
+			yaw = Atan((a.x - b.x) / across) * kGameRadToDeg;
 		else if (a.x > b.x)
 			yaw = 90.0f;
 		else if (a.x < b.x)
@@ -208,7 +209,7 @@ void CoinsCreationScript::AdvancePhase()
 
 void CoinsCreationScript::LayRow(const Vec3& p, const std::vector<Vec3>& navPoints, float xAngle)
 {
-	const float s = std::sin(currentAngle * kGameDegToRad);
+	const float s = Sin(currentAngle * kGameDegToRad);
 	const int h = coinLines / 2;
 	for (int j = 0; j < coinLines; ++j)
 	{

@@ -1,6 +1,7 @@
 #pragma once
 // The game's shared rules for headings, horizontal distance and countdown timers.
 #include "engine/core/Math.h"
+#include "engine/core/Trig.h"
 
 #include <cmath>
 
@@ -13,7 +14,7 @@ constexpr float kGameRadToDeg = 57.29578f;
 inline Vec3 HeadingDirection(float headingDegrees)
 {
 	const float r = headingDegrees * kGameDegToRad;
-	return Vec3(std::sin(r), 0.0f, std::cos(r));
+	return Vec3(Sin(r), 0.0f, Cos(r));
 }
 
 /// Heading of a horizontal offset (dx, dz) in degrees: atan(dx / dz) for dz > 0, that + 180 for
@@ -23,7 +24,7 @@ inline float HeadingOfOffset(float dx, float dz, float whenZero)
 {
 	if (dz != 0.0f)
 	{
-		const float a = std::atan(dx / dz) * kGameRadToDeg;
+		const float a = Atan(dx / dz) * kGameRadToDeg;
 		return dz > 0.0f ? a : a + 180.0f;
 	}
 	if (dx > 0.0f)

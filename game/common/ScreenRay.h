@@ -1,6 +1,7 @@
 #pragma once
 // Screen pixels and the scene: the ray through a pixel of a camera's view, and back.
 #include "engine/core/Math.h"
+#include "engine/core/Trig.h"
 
 #include <cmath>
 #include <optional>
@@ -20,7 +21,7 @@ struct ScreenView
 /// Unit direction of the ray from the camera through `pixels` ((0, 0) at the top left, y down).
 inline Vec3 ScreenPointToRay(const ScreenView& view, const Vec2& pixels)
 {
-	const float tanHalf = std::tan(view.fieldOfView * kDegToRad * 0.5f);
+	const float tanHalf = Tan(view.fieldOfView * kDegToRad * 0.5f);
 	const float aspect = view.screen.x / view.screen.y;
 	const Vec3 local((2.0f * pixels.x / view.screen.x - 1.0f) * tanHalf * aspect, (1.0f - 2.0f * pixels.y / view.screen.y) * tanHalf, 1.0f);
 	return glm::normalize(view.rotation * local);
@@ -32,7 +33,7 @@ inline std::optional<Vec2> WorldToScreenPoint(const ScreenView& view, const Vec3
 	const Vec3 local = glm::inverse(view.rotation) * (world - view.position);
 	if (local.z <= 1e-4f)
 		return std::nullopt;
-	const float tanHalf = std::tan(view.fieldOfView * kDegToRad * 0.5f);
+	const float tanHalf = Tan(view.fieldOfView * kDegToRad * 0.5f);
 	const float aspect = view.screen.x / view.screen.y;
 	const float nx = local.x / (local.z * tanHalf * aspect);
 	const float ny = local.y / (local.z * tanHalf);

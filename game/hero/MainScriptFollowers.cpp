@@ -2,6 +2,7 @@
 // steered as navigation agents, and their release into a straight run.
 #include "game/hero/MainScript.h"
 
+#include "engine/core/Trig.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "game/common/Heading.h"
@@ -165,7 +166,7 @@ void MainScript::SteerCrowd()
 void MainScript::ReleaseFollowers()
 {
 	const float r = baseAngle * kGameDegToRad;
-	const Vec3 velocity(heroSpeed * std::sin(r), 0.0f, heroSpeed * std::cos(r));
+	const Vec3 velocity(heroSpeed * Sin(r), 0.0f, heroSpeed * Cos(r));
 	for (const ObjectRef& follower : followHumansList)
 		if (follower != nullptr)
 			if (NewHumanScript* human = follower->GetComponent<NewHumanScript>())

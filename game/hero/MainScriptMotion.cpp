@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Decimal.h"
+#include "engine/core/Trig.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -127,7 +128,7 @@ void MainScript::MovingBranch(float dt)
 
 	const float step = heroSpeed * dt;
 	const float r = movingAngle * kGameDegToRad;
-	PlaceAt(Vec3(position.x + step * std::sin(r), y, position.z + step * std::cos(r)));
+	PlaceAt(Vec3(position.x + step * Sin(r), y, position.z + step * Cos(r)));
 	isGrounded = false;
 }
 
@@ -151,7 +152,7 @@ void MainScript::CheckTheJump()
 {
 	const float r = movingAngle * kGameDegToRad;
 	const Vec3 p = transform().Position();
-	const Vec3 probe(p.x + jumpCheckDistance * std::sin(r), p.y + 10.0f, p.z + jumpCheckDistance * std::cos(r));
+	const Vec3 probe(p.x + jumpCheckDistance * Sin(r), p.y + 10.0f, p.z + jumpCheckDistance * Cos(r));
 	if (CastDown(probe, 25.0f) < 0.0f)
 		DoJump();
 }

@@ -4,6 +4,7 @@
 #include "engine/content/LoadErrors.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Trig.h"
 #include "engine/core/World.h"
 #include "game/common/Heading.h"
 #include "game/common/TagLookup.h"
@@ -60,7 +61,7 @@ void ViewHoldScript::Update()
 {
 	const float wanted = WantedHeading();
 	const float dt = world().time().DeltaTime();
-	const float t = turnTime > 0.0f ? 1.0f - std::exp(-dt / turnTime) : 1.0f;
+	const float t = turnTime > 0.0f ? 1.0f - Exp(-dt / turnTime) : 1.0f;
 	heading = std::fmod(heading + ShortestAngle(heading, wanted) * t + 360.0f, 360.0f);
 	Place();
 }

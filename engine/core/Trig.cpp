@@ -1,0 +1,475 @@
+#include "engine/core/Trig.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// Every step below relies on each operation being rounded on its own.
+#if defined(__FAST_MATH__)
+#error "engine/core/Trig.cpp needs exact IEEE arithmetic: build without -ffast-math"
+#endif
+
+namespace lineup {
+
+namespace {
+
+// ---- pairs of doubles: hi + lo with |lo| <= ulp(hi) / 2 ------------------------------------------
+
+struct Dd
+{
+	double hi;
+	double lo;
+};
+
+Dd TwoSum(double a, double b)
+{
+	const double s = a + b;
+	const double bb = s - a;
+	return {s, (a - (s - bb)) + (b - bb)};
+}
+
+// Veltkamp's split: a = hi + lo with 26-bit halves, so their products are exact.
+void Split(double a, double& hi, double& lo)
+{
+	const double c = 134217729.0 * a; // 2^27 + 1
+	hi = c - (c - a);
+	lo = a - hi;
+}
+
+Dd TwoProd(double a, double b)
+{
+	const double p = a * b;
+	double ah, al, bh, bl;
+	Split(a, ah, al);
+	Split(b, bh, bl);
+	return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+Dd Add(Dd a, Dd b)
+{
+	const Dd s = TwoSum(a.hi, b.hi);
+	const Dd t = TwoSum(a.lo, b.lo);
+	Dd u = TwoSum(s.hi, s.lo + t.hi);
+	return TwoSum(u.hi, u.lo + t.lo);
+}
+
+Dd Mul(Dd a, Dd b)
+{
+	const Dd p = TwoProd(a.hi, b.hi);
+	return TwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
+}
+
+Dd Mul(Dd a, double b) { return Mul(a, Dd{b, 0.0}); }
+
+Dd Div(Dd a, double b)
+{
+	const double q = a.hi / b;
+	const Dd p = TwoProd(q, b);
+	const double r = ((a.hi - p.hi) - p.lo + a.lo) / b;
+	return TwoSum(q, r);
+}
+
+Dd Div(Dd a, Dd b)
+{
+	const double q = a.hi / b.hi;
+	const Dd rest = Add(a, Mul(b, -q));
+	return TwoSum(q, rest.hi / b.hi);
+}
+
+Dd Neg(Dd a) { return {-a.hi, -a.lo}; }
+
+// ---- rounding to float ----------------------------------------------------------------------------
+
+/// The float nearest hi + lo when an error of at most `error` cannot change it.
+bool RoundOnce(double hi, double lo, double error, float& out)
+{
+	const float f = static_cast<float>(hi);
+	if (!std::isfinite(f))
+	{
+		out = f;
+		return true;
+	}
+	const double d = (hi - static_cast<double>(f)) + lo; // hi - f is exact
+	const double up = (static_cast<double>(std::nextafter(f, std::numeric_limits<float>::infinity())) - f) * 0.5;
+	const double down = (static_cast<double>(f) - std::nextafter(f, -std::numeric_limits<float>::infinity())) * 0.5;
+	if (d + error < up && d - error > -down)
+	{
+		out = f;
+		return true;
+	}
+	if (d - error > up)
+	{
+		out = std::nextafter(f, std::numeric_limits<float>::infinity());
+		return true;
+	}
+	if (d + error < -down)
+	{
+		out = std::nextafter(f, -std::numeric_limits<float>::infinity());
+		return true;
+	}
+	return false;
+}
+
+// Bounds on the relative error of the double results and of the pair results below (with a wide margin).
+constexpr double kFastError = 0x1p-47;
+constexpr double kPairError = 0x1p-96;
+
+template <class Fast, class Exact>
+float Rounded(Fast fast, Exact exact)
+{
+	const double y = fast();
+	float out;
+	if (RoundOnce(y, 0.0, std::abs(y) * kFastError, out))
+		return out;
+	const Dd z = exact(y);
+	if (RoundOnce(z.hi, z.lo, std::abs(z.hi) * kPairError, out))
+		return out;
+	return static_cast<float>(z.hi + z.lo); // not met in practice: nearer a midpoint than 2^-96
+}
+
+// ---- reduction by pi/2 -----------------------------------------------------------------------------
+
+// pi/2 in four parts; the first three have 33 bits, so n * part is exact for |n| < 2^20.
+constexpr double kPio2A = 0x1.921fb544p+0;
+constexpr double kPio2B = 0x1.0b4611a6p-34;
+constexpr double kPio2C = 0x1.3198a2ep-69;
+constexpr double kPio2D = 0x1.b839a252049c1p-104;
+constexpr Dd kPio2{0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+constexpr double kSmallLimit = 0x1p19;
+
+// 2/pi in bits: sum of kTwoOverPiBits[j] * 2^(-32 (j + 1)).
+constexpr uint32_t kTwoOverPiBits[] = {0xa2f9836eu, 0x4e441529u, 0xfc2757d1u, 0xf534ddc0u, 0xdb629599u, 0x3c439041u,
+	0xfe5163abu, 0xdebbc561u, 0xb7246e3au, 0x424dd2e0u};
+
+/// x - n pi/2 with |result| <= about pi/4, as a pair; n mod 4 in `quadrant`. x is a float's value.
+Dd ReducePair(double x, int& quadrant)
+{
+	if (std::abs(x) < kSmallLimit)
+	{
+		const double n = std::floor(x * kTwoOverPi + 0.5);
+		quadrant = static_cast<int>(static_cast<int64_t>(n) & 3);
+		const double t = x - n * kPio2A; // exact
+		Dd r = TwoSum(t, -n * kPio2B);
+		r = Add(r, Dd{-n * kPio2C, 0.0});
+		return Add(r, Neg(TwoProd(n, kPio2D)));
+	}
+	// Large: x = m 2^e exactly; the bits of 2/pi that make whole multiples of 4 are left out.
+	int e2;
+	const double frac = std::frexp(std::abs(x), &e2);
+	const uint64_t m = static_cast<uint64_t>(std::ldexp(frac, 24)); // 24 bits
+	const int e = e2 - 24;
+	const int j0 = e >= 2 ? (e - 2) / 32 : 0;
+	// S = sum over five words of m * word, as six 32-bit limbs (most significant first).
+	uint64_t limbs[6] = {};
+	for (int k = 0; k < 5; ++k)
+	{
+		const uint64_t p = m * kTwoOverPiBits[j0 + k];
+		// word j0 + k sits at limb k + 1 (limb 0 above it catches the carries)
+		uint64_t lowPart = p & 0xffffffffu, highPart = p >> 32;
+		for (int at = k + 1; at >= 0 && (lowPart | highPart) != 0; --at)
+		{
+			const uint64_t sum = limbs[at] + lowPart;
+			limbs[at] = sum & 0xffffffffu;
+			lowPart = highPart + (sum >> 32);
+			highPart = 0;
+		}
+	}
+	// x * 2/pi = S * 2^(e - 32 j0 - 160): the low `fracBits` bits of S are the fraction.
+	const int fracBits = 32 * j0 + 160 - e;
+	const auto bit = [&](int i) { return (limbs[5 - i / 32] >> (i % 32)) & 1u; };
+	int whole = static_cast<int>(bit(fracBits) + 2 * bit(fracBits + 1));
+	// The fraction as a pair, from its limbs.
+	Dd f{0.0, 0.0};
+	for (int i = 0; i < fracBits; i += 32)
+	{
+		uint64_t chunk = 0;
+		for (int b = std::min(fracBits, i + 32) - 1; b >= i; --b)
+			chunk = (chunk << 1) | bit(b);
+		f = Add(f, Dd{std::ldexp(static_cast<double>(chunk), i - fracBits), 0.0});
+	}
+	if (f.hi >= 0.5)
+	{
+		f = Add(f, Dd{-1.0, 0.0});
+		++whole;
+	}
+	Dd r = Mul(f, kPio2);
+	if (x < 0.0)
+	{
+		r = Neg(r);
+		whole = -whole;
+	}
+	quadrant = whole & 3;
+	return r;
+}
+
+// Taylor series on |r| <= pi/4 (terms beyond 2^-120 dropped).
+Dd SinPair(Dd r)
+{
+	const Dd r2 = Mul(r, r);
+	Dd term = r, sum = r;
+	for (int k = 1; k < 16; ++k)
+	{
+		term = Div(Mul(Neg(term), r2), static_cast<double>((2 * k) * (2 * k + 1)));
+		sum = Add(sum, term);
+	}
+	return sum;
+}
+
+Dd CosPair(Dd r)
+{
+	const Dd r2 = Mul(r, r);
+	Dd term{1.0, 0.0}, sum{1.0, 0.0};
+	for (int k = 1; k < 16; ++k)
+	{
+		term = Div(Mul(Neg(term), r2), static_cast<double>((2 * k - 1) * (2 * k)));
+		sum = Add(sum, term);
+	}
+	return sum;
+}
+
+double SinSeries(double r)
+{
+	const double r2 = r * r;
+	double s = 1.0 / 355687428096000.0; // 1/17!
+	s = s * r2 - 1.0 / 1307674368000.0;
+	s = s * r2 + 1.0 / 6227020800.0;
+	s = s * r2 - 1.0 / 39916800.0;
+	s = s * r2 + 1.0 / 362880.0;
+	s = s * r2 - 1.0 / 5040.0;
+	s = s * r2 + 1.0 / 120.0;
+	s = s * r2 - 1.0 / 6.0;
+	return r + r * r2 * s;
+}
+
+double CosSeries(double r)
+{
+	const double r2 = r * r;
+	double c = -1.0 / 6402373705728000.0; // -1/18!
+	c = c * r2 + 1.0 / 20922789888000.0;
+	c = c * r2 - 1.0 / 87178291200.0;
+	c = c * r2 + 1.0 / 479001600.0;
+	c = c * r2 - 1.0 / 3628800.0;
+	c = c * r2 + 1.0 / 40320.0;
+	c = c * r2 - 1.0 / 720.0;
+	c = c * r2 + 1.0 / 24.0;
+	return 1.0 - r2 * 0.5 + r2 * r2 * c;
+}
+
+/// sin and cos of a double, as pairs.
+void SinCosPair(double x, Dd& s, Dd& c)
+{
+	int q;
+	const Dd r = ReducePair(x, q);
+	const Dd sr = SinPair(r), cr = CosPair(r);
+	switch (q)
+	{
+	case 0: s = sr, c = cr; break;
+	case 1: s = cr, c = Neg(sr); break;
+	case 2: s = Neg(sr), c = Neg(cr); break;
+	default: s = Neg(cr), c = sr; break;
+	}
+}
+
+void SinCosFast(double x, double& s, double& c)
+{
+	int q;
+	const Dd r = ReducePair(x, q);
+	const double sr = SinSeries(r.hi + r.lo), cr = CosSeries(r.hi + r.lo);
+	switch (q)
+	{
+	case 0: s = sr, c = cr; break;
+	case 1: s = cr, c = -sr; break;
+	case 2: s = -sr, c = -cr; break;
+	default: s = -cr, c = sr; break;
+	}
+}
+
+/// atan(u) for |u| <= 1 in double: two halvings, atan(u) = 2 atan(u / (1 + sqrt(1 + u^2))), then the
+/// series on |u| <= tan(pi/16).
+double AtanSmall(double u)
+{
+	for (int i = 0; i < 2; ++i)
+		u = u / (1.0 + std::sqrt(1.0 + u * u));
+	const double u2 = u * u;
+	double s = 0.0;
+	for (int k = 14; k >= 1; --k)
+		s = (k % 2 == 0 ? 1.0 : -1.0) / static_cast<double>(2 * k + 1) + u2 * s;
+	return 4.0 * (u + u * u2 * s);
+}
+
+constexpr double kPi = 0x1.921fb54442d18p+1;
+constexpr double kHalfPi = 0x1.921fb54442d18p+0;
+
+/// atan2 of (x, y) scaled so the larger lies in [1, 2), in double.
+double Atan2Fast(double y, double x)
+{
+	if (std::abs(y) <= std::abs(x))
+	{
+		const double a = AtanSmall(y / x);
+		if (x > 0.0)
+			return a;
+		return y >= 0.0 ? a + kPi : a - kPi;
+	}
+	const double a = AtanSmall(x / y);
+	return y > 0.0 ? kHalfPi - a : -kHalfPi - a;
+}
+
+/// One Newton step on x sin t - y cos t = 0 from t0, in pairs.
+Dd Atan2Pair(double y, double x, double t0)
+{
+	Dd s, c;
+	SinCosPair(t0, s, c);
+	const Dd f = Add(Mul(s, x), Neg(Mul(c, y)));
+	const double slope = x * c.hi + y * s.hi;
+	return TwoSum(t0, -f.hi / slope - f.lo / slope);
+}
+
+// ln 2 in parts: n * kLn2A is exact for |n| < 2^11.
+constexpr double kLn2A = 0x1.62e42fefa38p-1;
+constexpr double kLn2B = 0x1.ef35793c7673p-45; // ln 2 - kLn2A, to 2^-100
+constexpr Dd kLn2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
+constexpr double kInvLn2 = 0x1.71547652b82fep+0;
+
+} // namespace
+
+float Sin(float xf)
+{
+	const double x = xf;
+	if (xf == 0.0f || !std::isfinite(xf))
+		return std::isfinite(xf) ? xf : std::numeric_limits<float>::quiet_NaN();
+	return Rounded(
+		[&] {
+			double s, c;
+			SinCosFast(x, s, c);
+			return s;
+		},
+		[&](double) {
+			Dd s, c;
+			SinCosPair(x, s, c);
+			return s;
+		});
+}
+
+float Cos(float xf)
+{
+	const double x = xf;
+	if (!std::isfinite(xf))
+		return std::numeric_limits<float>::quiet_NaN();
+	return Rounded(
+		[&] {
+			double s, c;
+			SinCosFast(x, s, c);
+			return c;
+		},
+		[&](double) {
+			Dd s, c;
+			SinCosPair(x, s, c);
+			return c;
+		});
+}
+
+float Tan(float xf)
+{
+	const double x = xf;
+	if (xf == 0.0f || !std::isfinite(xf))
+		return std::isfinite(xf) ? xf : std::numeric_limits<float>::quiet_NaN();
+	return Rounded(
+		[&] {
+			double s, c;
+			SinCosFast(x, s, c);
+			return s / c;
+		},
+		[&](double) {
+			Dd s, c;
+			SinCosPair(x, s, c);
+			return Div(s, c);
+		});
+}
+
+float Atan2(float yf, float xf)
+{
+	if (std::isnan(yf) || std::isnan(xf))
+		return std::numeric_limits<float>::quiet_NaN();
+	const bool negative = std::signbit(yf);
+	const float pi = 3.14159274f, halfPi = 1.57079637f, quarterPi = 0.785398185f, threeQuarterPi = 2.35619450f;
+	if (yf == 0.0f)
+		return std::signbit(xf) ? (negative ? -pi : pi) : yf;
+	if (xf == 0.0f)
+		return negative ? -halfPi : halfPi;
+	if (std::isinf(yf))
+	{
+		const float a = std::isinf(xf) ? (xf > 0.0f ? quarterPi : threeQuarterPi) : halfPi;
+		return negative ? -a : a;
+	}
+	if (std::isinf(xf))
+		return xf > 0.0f ? (negative ? -0.0f : 0.0f) : (negative ? -pi : pi);
+	// The angle does not change when both scale by a power of two: bring the larger into [1, 2).
+	int e;
+	std::frexp(std::max(std::abs(yf), std::abs(xf)), &e);
+	const double y = std::ldexp(static_cast<double>(yf), 1 - e), x = std::ldexp(static_cast<double>(xf), 1 - e);
+	return Rounded([&] { return Atan2Fast(y, x); }, [&](double t0) { return Atan2Pair(y, x, t0); });
+}
+
+float Atan(float x)
+{
+	if (x == 0.0f || std::isnan(x))
+		return x;
+	return Atan2(x, 1.0f);
+}
+
+float Asin(float xf)
+{
+	const double x = xf;
+	if (xf == 0.0f || std::isnan(xf))
+		return xf;
+	if (std::abs(xf) > 1.0f)
+		return std::numeric_limits<float>::quiet_NaN();
+	if (std::abs(xf) == 1.0f)
+		return xf > 0.0f ? 1.57079637f : -1.57079637f;
+	return Rounded([&] { return Atan2Fast(x, std::sqrt((1.0 - x) * (1.0 + x))); },
+		[&](double t0) {
+			// Newton on sin t - x = 0.
+			Dd s, c;
+			SinCosPair(t0, s, c);
+			const Dd f = Add(s, Dd{-x, 0.0});
+			return TwoSum(t0, -f.hi / c.hi - f.lo / c.hi);
+		});
+}
+
+float Exp(float xf)
+{
+	const double x = xf;
+	if (std::isnan(xf))
+		return xf;
+	if (xf > 89.0f)
+		return std::numeric_limits<float>::infinity();
+	if (xf < -104.0f)
+		return 0.0f;
+	const double n = std::floor(x * kInvLn2 + 0.5);
+	const int k = static_cast<int>(n);
+	return Rounded(
+		[&] {
+			const double r = (x - n * kLn2A) - n * kLn2B;
+			double s = 1.0;
+			for (int i = 17; i >= 1; --i)
+				s = 1.0 + s * r / static_cast<double>(i);
+			return std::ldexp(s, k);
+		},
+		[&](double) {
+			const Dd r = Add(Dd{x, 0.0}, Neg(Mul(kLn2, n)));
+			Dd s{1.0, 0.0};
+			for (int i = 27; i >= 1; --i)
+				s = Add(Dd{1.0, 0.0}, Div(Mul(s, r), static_cast<double>(i)));
+			return Dd{std::ldexp(s.hi, k), std::ldexp(s.lo, k)};
+		});
+}
+
+float HorizontalLength(float x, float y)
+{
+	const double dx = x, dy = y;
+	return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+}
+
+} // namespace lineup
