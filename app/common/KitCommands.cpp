@@ -8,6 +8,7 @@
 #include "app/common/KitLevels.h"
 #include "app/common/KitPreview.h"
 #include "app/common/KitSoak.h"
+#include "app/common/KitTraces.h"
 
 #include <filesystem>
 
@@ -49,6 +50,8 @@ const std::vector<KitCommand>& KitCommands()
 		{"preview", "LEVEL --png FILE", "draw a level from above as built, with a legend and a scale bar (--bot: with the bot's run)",
 			&KitPreview},
 		{"soak", "[OPTIONS]", "play the whole campaign over and over in one world with the bot (--passes N) and check memory", &KitSoak},
+		{"traces", "--out DIR [OPTIONS]", "write the trace of every level played by the bot and by each kept input script (--inputs DIR)",
+			&KitTraces},
 	};
 	return commands;
 }

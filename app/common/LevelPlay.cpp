@@ -40,6 +40,15 @@ int CampaignLength(const Template& mainScene)
 	return flow == nullptr ? 0 : static_cast<int>(flow->levels.size());
 }
 
+std::vector<std::string> CampaignLevels(const Template& mainScene)
+{
+	std::vector<std::string> names;
+	if (const LevelScript* flow = FindInTree<LevelScript>(mainScene.Root()))
+		for (const auto& level : flow->levels)
+			names.push_back(level.tmpl != nullptr ? level.tmpl->Name() : std::string());
+	return names;
+}
+
 LevelReport PlayLevel(World& world, const Template& mainScene, const LevelPlayOptions& options)
 {
 	LevelReport report;

@@ -83,6 +83,9 @@ std::string ModeOf(const Template& level);
 /// "LevelObject"), read from the template without creating it; 0 if it has none.
 int CampaignLength(const Template& mainScene);
 
+/// The template names of the main scene's level list, in play order ("levels/level01", ...).
+std::vector<std::string> CampaignLevels(const Template& mainScene);
+
 /// Creates `mainScene` in `world` (which must be fresh, with its templates set) with the stored level
 /// number `options.level`, and plays at 60 frames per real second: the go-on action starts the level,
 /// then the bot or the script plays until the level is won or lost or time runs out. The world keeps
