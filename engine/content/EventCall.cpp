@@ -1,6 +1,7 @@
 #include "engine/content/EventCall.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "engine/core/Decimal.h"
 
 #include <charconv>
 #include <cmath>
@@ -88,12 +89,13 @@ bool ParseArgument(std::string_view text, const ComponentRegistry& registry, Eve
 	}
 	case OperationArg::Float:
 	{
-		const auto r = std::from_chars(arg.data(), end, out.f);
-		if (r.ec != std::errc() || r.ptr != end || !std::isfinite(out.f))
+		float value = 0.0f;
+		if (!ParseDecimal(arg, value) || !std::isfinite(value))
 		{
 			error = expects + ", not \"" + std::string(arg) + "\"";
 			return false;
 		}
+		out.f = value;
 		return true;
 	}
 	case OperationArg::Text: out.text = std::string(arg); return true;
