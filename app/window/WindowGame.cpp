@@ -198,6 +198,47 @@ void AddReloadErrors(const std::vector<std::string>& errors, int width, DrawList
 	}
 }
 
+/// One frame of the window game, whoever owns the loop: the window's events, the pointer fed to the
+/// input, the world's frame of `dt` seconds of real time (its fixed steps, updates and late updates),
+/// then the frame drawn and shown. False, with nothing done, once the player asked to quit. The
+/// desktop loop below calls it; a platform that owns the loop (a browser's animation frame, a
+/// phone's render callback) calls it from its own callback.
+bool RunFrame(Session& s, std::optional<InputScriptPlayer>& player, int64_t frame, float dt, std::vector<InputEvent>& pointer, std::ostream& err)
+{
+	pointer.clear();
+	if (!s.window.Poll(pointer))
+		return false;
+	ReloadIfChanged(s, frame, err);
+	Input& input = s.world->input();
+	input.BeginFrame();
+	input.SetScreenSize(s.window.Size()); // pointer positions are in window coordinates
+	for (const InputEvent& e : pointer)
+	{
+		switch (e.kind)
+		{
+		case InputEvent::Kind::Down: input.PointerDown(e.position); break;
+		case InputEvent::Kind::Move: input.PointerMove(e.position); break;
+		case InputEvent::Kind::Up: input.PointerUp(e.position); break;
+		case InputEvent::Kind::Go: input.Go(); break;
+		}
+		s.taps.Observe(e, *s.world);
+	}
+	FeedScript(player, frame, s);
+	s.world->Frame(dt);
+
+	const Vec2 drawable = s.window.DrawableSize();
+	const int width = std::max(1, static_cast<int>(drawable.x));
+	const int height = std::max(1, static_cast<int>(drawable.y));
+	s.builder.Build(*s.world, Vec2(static_cast<float>(width), static_cast<float>(height)), s.list);
+	AddReloadErrors(s.reloadErrors, width, s.list);
+	RenderTarget::BindDefault();
+	s.renderer->Draw(s.list, width, height);
+	s.window.Present();
+	return true;
+}
+
+/// The desktop's loop: real frame times (the first frame 1/60 s, stalls cut to kLongestFrame), one
+/// RunFrame each, and a wait for the frame rate the game asked for.
 int RunInteractive(Session& s, std::optional<InputScriptPlayer>& player, std::ostream& err)
 {
 	using Clock = std::chrono::steady_clock;
@@ -208,37 +249,8 @@ int RunInteractive(Session& s, std::optional<InputScriptPlayer>& player, std::os
 		const Clock::time_point start = Clock::now();
 		const float dt = std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, kLongestFrame);
 		last = start;
-
-		pointer.clear();
-		const bool running = s.window.Poll(pointer);
-		if (!running)
+		if (!RunFrame(s, player, frame, frame == 0 ? kScriptFrameTime : dt, pointer, err))
 			break;
-		ReloadIfChanged(s, frame, err);
-		Input& input = s.world->input();
-		input.BeginFrame();
-		input.SetScreenSize(s.window.Size()); // pointer positions are in window coordinates
-		for (const InputEvent& e : pointer)
-		{
-			switch (e.kind)
-			{
-			case InputEvent::Kind::Down: input.PointerDown(e.position); break;
-			case InputEvent::Kind::Move: input.PointerMove(e.position); break;
-			case InputEvent::Kind::Up: input.PointerUp(e.position); break;
-			case InputEvent::Kind::Go: input.Go(); break;
-			}
-			s.taps.Observe(e, *s.world);
-		}
-		FeedScript(player, frame, s);
-		s.world->Frame(frame == 0 ? kScriptFrameTime : dt);
-
-		const Vec2 drawable = s.window.DrawableSize();
-		const int width = std::max(1, static_cast<int>(drawable.x));
-		const int height = std::max(1, static_cast<int>(drawable.y));
-		s.builder.Build(*s.world, Vec2(static_cast<float>(width), static_cast<float>(height)), s.list);
-		AddReloadErrors(s.reloadErrors, width, s.list);
-		RenderTarget::BindDefault();
-		s.renderer->Draw(s.list, width, height);
-		s.window.Present();
 
 		// Keep to the frame rate the game asked for, whether or not the display syncs.
 		const int fps = s.world->time().TargetFrameRate();
@@ -251,7 +263,6 @@ int RunInteractive(Session& s, std::optional<InputScriptPlayer>& player, std::os
 	}
 	return kExitOk;
 }
-
 } // namespace
 
 std::string NoDisplayMessage(const std::string& reason)
@@ -307,6 +318,7 @@ int RunWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
 	ws.height = o.height;
 	ws.hidden = screenshot;
 	ws.vsync = !screenshot;
+	ws.gles = o.gles;
 	ws.resizable = !screenshot;
 	if (!s.window.Open(ws, error))
 	{

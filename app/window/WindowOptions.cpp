@@ -44,10 +44,12 @@ const char* WindowUsage()
 		   "  --reload             when a file of the content folder changes, check the content and make\n"
 		   "                       the running level again from it; its errors are shown and printed\n"
 		   "                       and the level stays (for level designers)\n"
+		   "  --gles               draw through an OpenGL ES 3.0 context (as phones and browsers do)\n"
+		   "                       instead of desktop OpenGL 3.3\n"
 		   "  --help               this text\n"
 		   "\n"
 		   "Exit status: 0 when done, 1 when the content has errors, 2 for a bad argument or input\n"
-		   "script, 3 when there is no display (or no OpenGL 3.3) to play on.\n";
+		   "script, 3 when there is no display (or no OpenGL 3.3, or ES 3.0 with --gles) to play on.\n";
 }
 
 std::optional<WindowOptions> ParseWindowArgs(const std::vector<std::string>& args, std::string& error)
@@ -83,6 +85,12 @@ std::optional<WindowOptions> ParseWindowArgs(const std::vector<std::string>& arg
 			if (value.empty())
 				return bad("expected a path");
 			(name == "--content" ? o.contentDir : name == "--data-dir" ? o.dataDir : name == "--input" ? o.inputFile : o.screenshot) = value;
+		}
+		else if (name == "--gles")
+		{
+			if (!r.Flag(error))
+				return std::nullopt;
+			o.gles = true;
 		}
 		else if (name == "--seed")
 		{

@@ -25,6 +25,8 @@ struct WindowOptions
 	/// level again from it; errors are shown on the screen and printed, and the level stays.
 	bool reload = false;
 	bool help = false;
+	/// Draw through an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core (as on a phone).
+	bool gles = false;
 };
 
 /// Parses the arguments after the program name; options take their value as the next argument or

@@ -2,18 +2,29 @@
 
 #include "engine/render/GlHeaders.h"
 
+#include <cstring>
 #include <vector>
 
 namespace lineup {
 
 namespace {
 
-constexpr const char* kVersionLine = "#version 330 core\n";
+// One source for both: the shaders keep to GLSL ES 3.00, which GLSL 3.30 also reads (precision
+// qualifiers included).
+constexpr const char* kDesktopVersion = "#version 330 core\n";
+constexpr const char* kEsVersion = "#version 300 es\n";
+
+/// The version line for the current context: ES when its version string says "OpenGL ES".
+const char* VersionLine()
+{
+	const GLubyte* version = glGetString(GL_VERSION);
+	return version != nullptr && std::strncmp(reinterpret_cast<const char*>(version), "OpenGL ES", 9) == 0 ? kEsVersion : kDesktopVersion;
+}
 
 GLuint Compile(GLenum kind, const char* source, std::string& error)
 {
 	const GLuint shader = glCreateShader(kind);
-	const char* parts[] = {kVersionLine, source};
+	const char* parts[] = {VersionLine(), source};
 	glShaderSource(shader, 2, parts, nullptr);
 	glCompileShader(shader);
 	GLint ok = GL_FALSE;

@@ -40,9 +40,9 @@ bool Window::Open(const WindowSettings& settings, std::string& error)
 	const char* driver = SDL_GetCurrentVideoDriver();
 	mDriver = driver == nullptr ? "" : driver;
 
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
 	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
 	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 	Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -58,7 +58,7 @@ bool Window::Open(const WindowSettings& settings, std::string& error)
 	mContext = SDL_GL_CreateContext(mWindow);
 	if (mContext == nullptr)
 	{
-		error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+		error = std::string(settings.gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
 		return false;
 	}
 	if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0)

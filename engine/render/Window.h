@@ -21,6 +21,8 @@ struct WindowSettings
 	bool hidden = false;
 	/// Wait for the display's refresh on Present.
 	bool vsync = true;
+	/// An OpenGL ES 3.0 context (what phones and WebGL 2 give) instead of desktop OpenGL 3.3 core.
+	bool gles = false;
 };
 
 /// One window per process. Open, Poll and Present run on the main thread.
@@ -32,8 +34,9 @@ public:
 	Window(const Window&) = delete;
 	Window& operator=(const Window&) = delete;
 
-	/// Starts SDL video and opens the window with an OpenGL 3.3 core context made current. False
-	/// with the reason when SDL cannot start or the driver gives no such context.
+	/// Starts SDL video and opens the window with an OpenGL 3.3 core context (or, with `gles`, an
+	/// OpenGL ES 3.0 context) made current. False with the reason when SDL cannot start or the driver
+	/// gives no such context.
 	[[nodiscard]] bool Open(const WindowSettings& settings, std::string& error);
 	/// False when the only video driver SDL could start draws to no screen ("offscreen", "dummy"):
 	/// there is no display to show a game on.

@@ -9,7 +9,7 @@ TEST(WindowOptionsTest, ReadsEveryOption)
 {
 	std::string error;
 	const auto o = ParseWindowArgs({"--screenshot", "out.png", "--frames=90", "--input", "in.txt", "--data-dir", "d", "--seed", "7",
-									   "--size", "720x1280", "--content=c"},
+									   "--size", "720x1280", "--content=c", "--gles"},
 		error);
 	ASSERT_TRUE(o) << error;
 	EXPECT_EQ(o->screenshot, "out.png");
@@ -20,12 +20,14 @@ TEST(WindowOptionsTest, ReadsEveryOption)
 	EXPECT_EQ(o->seed, 7u);
 	EXPECT_EQ(o->width, 720);
 	EXPECT_EQ(o->height, 1280);
+	EXPECT_TRUE(o->gles);
 
 	const auto plain = ParseWindowArgs({}, error);
 	ASSERT_TRUE(plain);
 	EXPECT_TRUE(plain->screenshot.empty());
 	EXPECT_EQ(plain->width, 540);
 	EXPECT_EQ(plain->height, 960);
+	EXPECT_FALSE(plain->gles);
 }
 
 TEST(WindowOptionsTest, RefusesBadArgumentsNamingThem)
@@ -43,6 +45,7 @@ TEST(WindowOptionsTest, RefusesBadArgumentsNamingThem)
 		{{"--fullscreen"}, "--fullscreen"},
 		{{"level1"}, "level1"},
 		{{"--help=yes"}, "--help"},
+		{{"--gles=1"}, "--gles"},
 	};
 	for (const auto& [args, named] : cases)
 	{
