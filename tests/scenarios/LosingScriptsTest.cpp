@@ -5,6 +5,8 @@
 #include "app/common/LevelPlay.h"
 #include "engine/core/World.h"
 #include "engine/platform/InputScript.h"
+#include "game/common/Tags.h"
+#include "game/hero/MainScript.h"
 #include "scenarios/support/LevelRun.h"
 #include "support/TempFolder.h"
 
@@ -17,6 +19,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 namespace lineup {
@@ -62,6 +65,10 @@ std::vector<LevelCase> Cases()
 
 class LosingScript : public testing::TestWithParam<LevelCase>
 {
+public:
+	static GameContent& Content() { return *content; }
+	static const Template* MainScene() { return mainScene; }
+
 protected:
 	static void SetUpTestSuite()
 	{
@@ -107,6 +114,75 @@ TEST_P(LosingScript, LosesTheLevelTheWayItSays)
 	EXPECT_FALSE(report.won);
 	EXPECT_EQ(report.reason, expected);
 	EXPECT_GE(report.launches, 1) << "a loss with no launch tests nothing of the level";
+}
+
+/// How the fight of one play went: the hero's side (the hero, if alive, and its followers) when the
+/// boss was touched and when the fight ended, and whether the hero lived through it.
+struct FightSeen
+{
+	int sideAtStart = -1;
+	int sideAtEnd = -1;
+	bool heroAliveAtEnd = false;
+};
+
+FightSeen PlayAndWatchTheFight(LevelPlayOptions options, LevelReport& report)
+{
+	FightSeen seen;
+	bool fighting = false;
+	options.afterFrame = [&](World& world, const LevelOutcome&, int64_t) {
+		const GameObject* ball = world.scene().FindWithTag(tags::Ball());
+		const MainScript* hero = ball == nullptr ? nullptr : ball->GetComponent<MainScript>();
+		if (hero == nullptr)
+			return;
+		const int side = static_cast<int>(hero->FollowHumansList().size()) + (hero->IsDestroyed() ? 0 : 1);
+		if (hero->FightIsStarted() && !fighting && seen.sideAtStart < 0)
+			seen.sideAtStart = side;
+		if (!hero->FightIsStarted() && fighting)
+		{
+			seen.sideAtEnd = side;
+			seen.heroAliveAtEnd = !hero->IsDestroyed();
+		}
+		fighting = hero->FightIsStarted();
+	};
+	World world(LosingScript::Content().Project(), 1);
+	world.SetTemplates(&LosingScript::Content().Library());
+	world.SetLogToStderr(false);
+	report = PlayLevel(world, *LosingScript::MainScene(), options);
+	return seen;
+}
+
+// The gauntlet's boss has three blows' worth of hit points, so it strikes back twice: a side of three
+// (the hero and two followers, a kept input) lives through the first blow only and loses the fight,
+// while the bot's crowd, which takes the level's people, loses four fighters to the two blows and
+// wins with the hero alive, and the hero runs on over the finish line.
+TEST_F(LosingScript, GauntletBossBeatsASmallSideAndFallsToTheBotsCrowd)
+{
+	const std::vector<std::string> levels = scenario::CampaignTemplates(kContent);
+	const auto at = std::find(levels.begin(), levels.end(), "levels/gauntlet");
+	ASSERT_NE(at, levels.end());
+	LevelPlayOptions options;
+	options.level = static_cast<int>(at - levels.begin()) + 1;
+	options.maxSeconds = 60.0;
+
+	const std::string text = test::TempFolder::Read(kScripts / "gauntlet_small_crowd.txt");
+	InputScriptError error;
+	const std::optional<std::vector<InputEvent>> script = ParseInputScript(text, error);
+	ASSERT_TRUE(script.has_value()) << error.message;
+	LevelPlayOptions small = options;
+	small.script = &*script;
+	LevelReport lost;
+	const FightSeen smallFight = PlayAndWatchTheFight(small, lost);
+	EXPECT_FALSE(lost.won);
+	EXPECT_EQ(lost.reason, ExpectedReason(text));
+	EXPECT_EQ(smallFight.sideAtStart, 3);
+	EXPECT_EQ(smallFight.sideAtEnd, 0);
+
+	LevelReport won;
+	const FightSeen crowdFight = PlayAndWatchTheFight(options, won);
+	EXPECT_TRUE(won.won) << won.reason;
+	EXPECT_GE(crowdFight.sideAtStart, 5);
+	EXPECT_EQ(crowdFight.sideAtEnd, crowdFight.sideAtStart - 4) << "the boss strikes twice, two fighters a blow";
+	EXPECT_TRUE(crowdFight.heroAliveAtEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, LosingScript, testing::ValuesIn(Cases()),
