@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelWin,
 		WinCase{"single_file", {1, 2, 3, 4, 5}}, WinCase{"crowd_zombies", {1, 2, 3, 4, 5}},
 		// Numbers mode adds each absorbed power: 1, 2 and then the Four, equal to the hero's 4.
 		WinCase{"numbers", {1, 2, 4, 8}},
-		WinCase{"boss_fight", {1, 2, 3, 4, 5}}, WinCase{"arrow_travel", {1, 2, 3, 4}}),
+		WinCase{"boss_fight", {1, 2, 3, 4, 5, 6}}, WinCase{"arrow_travel", {1, 2, 3, 4}}),
 	[](const testing::TestParamInfo<WinCase>& info) { return info.param.level; });
 
 // ---- What each level shows on the way ------------------------------------------------------------
@@ -130,13 +130,23 @@ TEST(LevelWinDetails, CrowdZombiesDieOnTheSpikesWhileTheCrowdFollows)
 	EXPECT_EQ(run.end["zombiesList"], json({nullptr, nullptr}));
 }
 
-TEST(LevelWinDetails, TheBossFallsOnTheFinishLineAndTheWonFightEndsTheLevelWithOnePassedScreen)
+TEST(LevelWinDetails, TheBossStrikesBackFallsOnTheFinishLineAndTheWonFightEndsTheLevelWithOnePassedScreen)
 {
-	const LevelRun run = LevelRun::Play(RepoContent(), "levels/boss_fight", KeptInput("boss_fight"), 14.0f);
+	const LevelRun run = LevelRun::Play(RepoContent(), "levels/boss_fight", KeptInput("boss_fight"), 14.0f,
+		{"--trace-watch", "tag:Ball", "--trace-watch", "field:MainScript.followHumansList"});
 	const auto fight = run.Hero("fightIsStarted", true);
 	const auto bossBeaten = run.Hero("fightIsStarted", false, fight.value_or(0) + 1);
 	const auto finish = run.First("sound", {{"number", 4}});
 	ASSERT_TRUE(fight && bossBeaten && finish);
+	// The boss of four hit points survives the first blow and kills the two followers nearest to it;
+	// the crowd ran up behind the hero, so the hero lives.
+	std::vector<size_t> sides;
+	for (const json& e : run.All("watch", {{"what", "field"}, {"field", "MainScript.followHumansList"}}))
+		if (e["frame"].get<int64_t>() <= *bossBeaten)
+			sides.push_back(e["value"].size());
+	ASSERT_GE(sides.size(), 2u);
+	EXPECT_EQ(sides[sides.size() - 2], 5u) << "the crowd that reached the boss";
+	EXPECT_EQ(sides.back(), 3u) << "after the boss's one blow";
 	EXPECT_EQ(run.Hero("gameState", 3), bossBeaten) << "the won fight is the win";
 	// The hero runs on from the fight over the line at once: the finish within the passed screen's pulse.
 	EXPECT_GT(*finish, *bossBeaten);
