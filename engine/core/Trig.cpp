@@ -332,60 +332,52 @@ constexpr double kLn2B = 0x1.ef35793c7673p-45; // ln 2 - kLn2A, to 2^-100
 constexpr Dd kLn2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 constexpr double kInvLn2 = 0x1.71547652b82fep+0;
 
+
+enum class Ratio
+{
+	Sine,
+	Cosine,
+	Tangent
+};
+
+/// sin, cos or tan of a finite float, correctly rounded.
+float Trigonometric(float xf, Ratio ratio)
+{
+	const double x = xf;
+	return Rounded(
+		[&] {
+			double s, c;
+			SinCosFast(x, s, c);
+			return ratio == Ratio::Sine ? s : ratio == Ratio::Cosine ? c : s / c;
+		},
+		[&](double) {
+			Dd s, c;
+			SinCosPair(x, s, c);
+			return ratio == Ratio::Sine ? s : ratio == Ratio::Cosine ? c : Div(s, c);
+		});
+}
+
 } // namespace
 
-float Sin(float xf)
+float Sin(float x)
 {
-	const double x = xf;
-	if (xf == 0.0f || !std::isfinite(xf))
-		return std::isfinite(xf) ? xf : std::numeric_limits<float>::quiet_NaN();
-	return Rounded(
-		[&] {
-			double s, c;
-			SinCosFast(x, s, c);
-			return s;
-		},
-		[&](double) {
-			Dd s, c;
-			SinCosPair(x, s, c);
-			return s;
-		});
+	if (x == 0.0f || !std::isfinite(x))
+		return std::isfinite(x) ? x : std::numeric_limits<float>::quiet_NaN();
+	return Trigonometric(x, Ratio::Sine);
 }
 
-float Cos(float xf)
+float Cos(float x)
 {
-	const double x = xf;
-	if (!std::isfinite(xf))
+	if (!std::isfinite(x))
 		return std::numeric_limits<float>::quiet_NaN();
-	return Rounded(
-		[&] {
-			double s, c;
-			SinCosFast(x, s, c);
-			return c;
-		},
-		[&](double) {
-			Dd s, c;
-			SinCosPair(x, s, c);
-			return c;
-		});
+	return Trigonometric(x, Ratio::Cosine);
 }
 
-float Tan(float xf)
+float Tan(float x)
 {
-	const double x = xf;
-	if (xf == 0.0f || !std::isfinite(xf))
-		return std::isfinite(xf) ? xf : std::numeric_limits<float>::quiet_NaN();
-	return Rounded(
-		[&] {
-			double s, c;
-			SinCosFast(x, s, c);
-			return s / c;
-		},
-		[&](double) {
-			Dd s, c;
-			SinCosPair(x, s, c);
-			return Div(s, c);
-		});
+	if (x == 0.0f || !std::isfinite(x))
+		return std::isfinite(x) ? x : std::numeric_limits<float>::quiet_NaN();
+	return Trigonometric(x, Ratio::Tangent);
 }
 
 float Atan2(float yf, float xf)
