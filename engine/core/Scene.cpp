@@ -194,21 +194,36 @@ void Scene::MarkDestroyed(GameObject& object)
 	if (object.mDestroyed)
 		return;
 	object.mDestroyed = true;
-	for (auto& c : object.mComponents)
+	// By index, reading the lists again after each hook: a hook may add components or children to
+	// this dying tree (they are destroyed with it, so they are marked too), which can move the
+	// lists. A hook that frees the object at once ends the walk.
+	const ObjectRef self(object);
+	for (size_t i = 0; i < object.mComponents.size(); ++i)
 	{
+		Component* c = object.mComponents[i].get();
 		if (c->mDestroyed)
 			continue;
 		if (c->mEnabledCalled && IsLive())
 		{
 			c->mEnabledCalled = false;
 			c->OnDisable();
+			if (self == nullptr)
+				return;
 		}
 		c->mDestroyed = true;
 		if (c->mAwoken && IsLive())
+		{
 			c->OnDestroy();
+			if (self == nullptr)
+				return;
+		}
 	}
-	for (Transform* t : object.mTransform.Children())
-		MarkDestroyed(t->Owner());
+	for (size_t i = 0; i < object.mTransform.Children().size(); ++i)
+	{
+		MarkDestroyed(object.mTransform.Children()[i]->Owner());
+		if (self == nullptr)
+			return;
+	}
 }
 
 void Scene::Destroy(GameObject& object, float delay)
@@ -220,8 +235,9 @@ void Scene::Destroy(GameObject& object, float delay)
 		mDelayed.push_back({ObjectRef(&object), delay});
 		return;
 	}
+	const ObjectRef ref(object);
 	MarkDestroyed(object);
-	mToFree.push_back(&object);
+	mToFree.push_back(ref);
 }
 
 void Scene::Destroy(Component& component)
@@ -234,9 +250,10 @@ void Scene::Destroy(Component& component)
 		component.OnDisable();
 	}
 	component.mDestroyed = true;
+	const Ref<Component> ref(component);
 	if (component.mAwoken && IsLive())
 		component.OnDestroy();
-	mComponentsToFree.push_back(&component);
+	mComponentsToFree.push_back(ref);
 }
 
 namespace {
@@ -381,19 +398,16 @@ void Scene::DestroyAllExceptPersistent()
 
 void Scene::FreeNow(const std::vector<ObjectRef>& trees)
 {
-	// Objects queued for the end of the frame may sit inside these trees: hold them by reference so
-	// the ones freed here drop out of the queue.
-	std::vector<ObjectRef> queued(mToFree.begin(), mToFree.end());
+	// Objects and components queued for the end of the frame may sit inside these trees: the queues
+	// hold them by reference, so the ones freed here read empty there. What the destroy hooks
+	// destroy stays queued for the end of this frame.
 	for (const ObjectRef& r : trees)
 		if (GameObject* o = r.Get())
 		{
 			MarkDestroyed(*o);
-			Free(*o);
+			if (GameObject* still = r.Get())
+				Free(*still);
 		}
-	mToFree.clear();
-	for (const ObjectRef& r : queued)
-		if (GameObject* o = r.Get())
-			mToFree.push_back(o);
 	// One pass over the lists for the whole batch: compacting after each tree would make clearing a
 	// scene of many roots quadratic. Inside a pass over the components the holes stay until the pass
 	// ends: closing them now would shift the components after them past that pass.
@@ -497,13 +511,17 @@ void Scene::EndFrame(float scaledDelta)
 			if (GameObject* o = d.object.Get())
 				Destroy(*o);
 	}
-	// Destroy hooks may destroy more; loop until quiet.
+	// Freeing runs no hooks, but keep going until both queues are quiet. The batches trade storage
+	// with the queues, so a frame that frees something allocates nothing once they have been as large.
 	while (!mToFree.empty() || !mComponentsToFree.empty())
 	{
-		std::vector<Component*> comps;
-		comps.swap(mComponentsToFree);
-		for (Component* c : comps)
+		mComponentBatch.clear();
+		mComponentBatch.swap(mComponentsToFree);
+		for (const Ref<Component>& r : mComponentBatch)
 		{
+			Component* c = r.Get();
+			if (c == nullptr)
+				continue; // its object was freed at once
 			GameObject& o = *c->mObject;
 			if (o.mDestroyed)
 				continue; // freed with its object
@@ -511,11 +529,9 @@ void Scene::EndFrame(float scaledDelta)
 			auto& list = o.mComponents;
 			list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
 		}
-		std::vector<ObjectRef> objs;
-		for (GameObject* o : mToFree)
-			objs.emplace_back(o);
-		mToFree.clear();
-		for (auto& r : objs)
+		mFreeBatch.clear();
+		mFreeBatch.swap(mToFree);
+		for (const ObjectRef& r : mFreeBatch)
 			if (GameObject* o = r.Get())
 			{
 				// Only free whole trees from their top destroyed ancestor.

@@ -141,8 +141,12 @@ private:
 		bool holes = false;
 	};
 	std::vector<TagList> mTagged;
-	std::vector<GameObject*> mToFree;       ///< destroyed this frame
-	std::vector<Component*> mComponentsToFree;
+	// Destroyed this frame, held by reference: an object freed at once before the end of the frame
+	// (with its tree, or a component with its object) reads empty here instead of dangling.
+	std::vector<ObjectRef> mToFree;
+	std::vector<Ref<Component>> mComponentsToFree;
+	std::vector<ObjectRef> mFreeBatch;            ///< EndFrame's scratch
+	std::vector<Ref<Component>> mComponentBatch;  ///< EndFrame's scratch
 	struct Delayed
 	{
 		ObjectRef object;

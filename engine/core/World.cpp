@@ -147,26 +147,31 @@ void World::FixedStep()
 
 void World::DeliverContacts()
 {
-	auto deliver = [](Collider& self, Collider& other, bool began) {
-		GameObject& o = self.gameObject();
-		GameObject* bodyObject = self.AttachedBodyObject();
+	// A hook may free either collider or either target at once (DestroyImmediate): all four are held
+	// by reference and read again after each hook, and the delivery stops when one is gone.
+	auto deliver = [](Collider& selfCollider, Collider& otherCollider, bool began) {
+		const Ref<Collider> self(selfCollider);
+		const Ref<Collider> other(otherCollider);
+		GameObject* bodyObject = selfCollider.AttachedBodyObject();
 		// The collider's object, then its body's object when that is another one.
-		for (GameObject* target : {&o, bodyObject == &o ? nullptr : bodyObject})
+		const ObjectRef targets[2] = {ObjectRef(selfCollider.gameObject()), bodyObject == &selfCollider.gameObject() ? ObjectRef() : ObjectRef(bodyObject)};
+		for (const ObjectRef& targetRef : targets)
 		{
-			if (target == nullptr)
-				continue;
-			for (size_t i = 0; i < target->Components().size(); ++i)
+			for (size_t i = 0;; ++i)
 			{
+				GameObject* target = targetRef.Get();
+				if (target == nullptr || i >= target->Components().size() || self == nullptr || other == nullptr)
+					break;
 				Component* c = target->Components()[i].get();
 				// Renderers, colliders and most scripts have no contact hooks: passed over by type.
 				if ((c->Hooks() & kHookTriggers) == 0)
 					continue;
-				if (!c->IsActiveAndEnabled() || !self.IsActiveAndEnabled() || !other.IsActiveAndEnabled())
+				if (!c->IsActiveAndEnabled() || !self->IsActiveAndEnabled() || !other->IsActiveAndEnabled())
 					continue;
 				if (began)
-					c->OnTriggerEnter(other);
+					c->OnTriggerEnter(*other);
 				else
-					c->OnTriggerStay(other);
+					c->OnTriggerStay(*other);
 			}
 		}
 	};

@@ -1,11 +1,12 @@
 // Freeing objects: creation order kept across frees, batch clears of many roots, objects already
-// queued for the end of the frame inside a cleared tree, and components freed before their Start.
+// queued for the end of the frame inside a cleared tree, components freed before their Start, and
+// destroy hooks that change the dying tree or destroy more.
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,105 @@ TEST_F(SceneLifetime, TagLookupsFollowRetagsFreesAndActivityInCreationOrder)
 	ASSERT_EQ(visited.size(), 66u);
 	EXPECT_EQ(visited[1], "D");
 	EXPECT_EQ(visited[65], "New");
+}
+
+
+/// Runs `onDestroy` from its OnDestroy (the hooks that change the scene while it tears a tree down).
+class OnDestroyCall : public Component
+{
+public:
+	std::function<void(OnDestroyCall&)> onDestroy;
+	void OnDestroy() override
+	{
+		if (onDestroy)
+			onDestroy(*this);
+	}
+};
+
+TEST_F(SceneLifetime, AComponentQueuedForTheEndOfTheFrameGoesWithItsObjectFreedAtOnce)
+{
+	struct Case
+	{
+		const char* name;
+		void (*free)(Scene&, GameObject&);
+	};
+	const Case cases[] = {
+		{"DestroyImmediate", [](Scene& s, GameObject& o) { s.DestroyImmediate(o); }},
+		{"DestroyAllExceptPersistent", [](Scene& s, GameObject&) { s.DestroyAllExceptPersistent(); }},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		GameObject& o = Make("Coin");
+		Hooks& agent = o.AddComponent<Hooks>();
+		agent.journal = &journal;
+		world.Frame(1.0f / 60.0f);
+		world.scene().Destroy(agent);
+		c.free(world.scene(), o);
+		world.Frame(1.0f / 60.0f);
+		EXPECT_TRUE(Names().empty());
+		EXPECT_EQ(world.scene().Slots().LiveCount(), 0u);
+	}
+}
+
+TEST_F(SceneLifetime, DestroyHooksMayAddComponentsAndChildrenToTheDyingTree)
+{
+	// Enough additions to move the component and child lists while they are being walked.
+	GameObject& parent = Make("Parent");
+	auto& grow = parent.AddComponent<OnDestroyCall>();
+	grow.onDestroy = [](OnDestroyCall& self) {
+		for (int i = 0; i < 16; ++i)
+			self.gameObject().AddComponent<Hooks>();
+	};
+	for (int i = 0; i < 2; ++i)
+	{
+		GameObject& child = Make("Child", &parent);
+		child.AddComponent<OnDestroyCall>().onDestroy = [this, &parent](OnDestroyCall&) {
+			for (int k = 0; k < 16; ++k)
+				Make("Debris", &parent);
+		};
+	}
+	world.Frame(1.0f / 60.0f);
+	world.scene().Destroy(parent);
+	world.Frame(1.0f / 60.0f);
+	// What the hooks made under the dying tree went with it, after its own destroy hooks.
+	EXPECT_TRUE(Names().empty());
+	EXPECT_EQ(world.scene().Slots().LiveCount(), 0u);
+	EXPECT_EQ(Count("Debris OnDestroy"), 32u);
+	EXPECT_EQ(Count("Child OnDestroy"), 2u);
+}
+
+TEST_F(SceneLifetime, AnObjectDestroyedFromADestroyHookIsGoneAtTheEndOfThatFrame)
+{
+	struct Case
+	{
+		const char* name;
+		void (*destroy)(Scene&, GameObject&);
+	};
+	const Case cases[] = {
+		{"Destroy", [](Scene& s, GameObject& o) { s.Destroy(o); }},
+		{"DestroyImmediate", [](Scene& s, GameObject& o) { s.DestroyImmediate(o); }},
+		// Due at the end of this frame.
+		{"Destroy with a delay", [](Scene& s, GameObject& o) { s.Destroy(o, 0.01f); }},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		// First destroys Second, whose hook destroys Third: a chain of destroy hooks.
+		GameObject& first = Make("First");
+		GameObject& second = Make("Second");
+		Make("Third");
+		Make("Stays");
+		first.AddComponent<OnDestroyCall>().onDestroy = [&second](OnDestroyCall& self) { self.scene().Destroy(second); };
+		second.AddComponent<OnDestroyCall>().onDestroy = [](OnDestroyCall& self) { self.scene().Destroy(*self.scene().FindRoot("Third")); };
+		world.Frame(1.0f / 60.0f);
+		journal.clear();
+		c.destroy(world.scene(), first);
+		world.Frame(1.0f / 60.0f);
+		EXPECT_EQ(Names(), std::vector<std::string>{"Stays"});
+		EXPECT_EQ(Count("Third OnDestroy"), 1u);
+		world.scene().DestroyAllExceptPersistent();
+	}
 }
 
 } // namespace

@@ -218,5 +218,50 @@ TEST_F(TriggerContacts, BodyCollidersReportTheChildThatTouches)
 	EXPECT_EQ(bodyRec.events.size(), 2u);
 }
 
+TEST_F(TriggerContacts, AHookThatFreesItsTargetAtOnceEndsTheDeliveryToIt)
+{
+	// A coin that frees itself when touched, and a body whose arm's hook frees the whole body: the
+	// components after the hook, on the freed objects, hear nothing more.
+	struct FreeOnEnter : Component
+	{
+		ObjectRef victim;
+		void OnTriggerEnter(Collider&) override
+		{
+			if (GameObject* v = victim.Get())
+				scene().DestroyImmediate(*v);
+		}
+	};
+	struct Case
+	{
+		const char* name;
+		bool viaBody;
+	};
+	for (const Case c : {Case{"the collider's own object", false}, Case{"the body's object", true}})
+	{
+		SCOPED_TRACE(c.name);
+		Restart();
+		std::vector<std::string> journal;
+		GameObject& hero = Box("Hero", {0, 0, 0}, {1, 1, 1}, kHeroLayer, true);
+		hero.AddComponent<ContactRecorder>().journal = &journal;
+		GameObject* touched = &Box("Coin", {0.5f, 0, 0}, {1, 1, 1}, 0, true);
+		GameObject* freed = touched;
+		if (c.viaBody)
+		{
+			freed = &Box("Body", {0.5f, 0, 0}, {0.2f, 0.2f, 0.2f});
+			Body(*freed, true, false);
+			touched->SetParent(freed);
+			freed->AddComponent<ContactRecorder>().journal = &journal;
+		}
+		touched->AddComponent<FreeOnEnter>().victim = freed;
+		const std::string freedName = freed->Name();
+		for (int i = 0; i < 4; ++i)
+			touched->AddComponent<ContactRecorder>().journal = &journal;
+		Steps(3);
+		for (const std::string& line : journal)
+			EXPECT_TRUE(line.find(" fixed ") != std::string::npos || line.rfind("Hero", 0) == 0) << line;
+		EXPECT_EQ(world->scene().FindRoot(freedName), nullptr);
+	}
+}
+
 } // namespace
 } // namespace lineup::testing
