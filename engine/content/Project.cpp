@@ -3,6 +3,7 @@
 #include "engine/content/LoadErrors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -32,15 +33,43 @@ ProjectSettings ProjectSettings::Defaults()
 
 namespace {
 
-bool ReadVec3(const nlohmann::json& j, Vec3& out)
+// Working ranges of the physics settings. Outside them the loop cannot keep up (a step far shorter
+// than a frame), never steps (a step longer than any frame), or the solver's numbers blow up.
+constexpr double kMinFixedStep = 0.001;
+constexpr double kMaxFixedStep = 0.1;
+constexpr double kMaxStepTimeLimit = 1.0;
+constexpr double kMaxGravity = 1000.0;
+constexpr int64_t kMaxSolverIterations = 1000;
+
+/// A finite JSON number in [lo, hi] (read as a double: a float overflows to infinity on 1e300).
+bool ReadNumberIn(const nlohmann::json& j, double lo, double hi, double& out)
+{
+	if (!j.is_number())
+		return false;
+	const double v = j.get<double>();
+	if (!std::isfinite(v) || v < lo || v > hi)
+		return false;
+	out = v;
+	return true;
+}
+
+bool ReadVec3(const nlohmann::json& j, double limit, Vec3& out)
 {
 	if (!j.is_array() || j.size() != 3)
 		return false;
+	double v[3];
 	for (int i = 0; i < 3; ++i)
-		if (!j[i].is_number())
+		if (!ReadNumberIn(j[i], -limit, limit, v[i]))
 			return false;
-	out = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+	out = Vec3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
 	return true;
+}
+
+std::string Number(double v)
+{
+	std::ostringstream s;
+	s << v;
+	return s.str();
 }
 
 } // namespace
@@ -134,24 +163,36 @@ std::optional<ProjectSettings> ProjectSettings::Load(const std::filesystem::path
 	}
 	else
 		p.collides.fill(0xffffffffu);
-	if (j.contains("gravity") && !ReadVec3(j["gravity"], p.gravity))
-		errors.Add("gravity", "expected [x, y, z]");
-	auto readPositive = [&](const char* key, float& out) {
+	if (j.contains("gravity") && !ReadVec3(j["gravity"], kMaxGravity, p.gravity))
+		errors.Add("gravity", "expected [x, y, z] with each number from -" + Number(kMaxGravity) + " to " + Number(kMaxGravity) + " (m/s²)");
+	auto readSeconds = [&](const char* key, double lo, double hi, float& out) {
+		double v = 0.0;
 		if (!j.contains(key))
-			return;
-		if (!j[key].is_number() || j[key].get<float>() <= 0.0f)
-			errors.Add(key, "expected a number above 0");
-		else
-			out = j[key].get<float>();
+			return true;
+		if (!ReadNumberIn(j[key], lo, hi, v))
+		{
+			errors.Add(key, "expected a number from " + Number(lo) + " to " + Number(hi) + " (seconds)");
+			return false;
+		}
+		out = static_cast<float>(v);
+		return true;
 	};
-	readPositive("fixedStep", p.fixedStep);
-	readPositive("maxStepTime", p.maxStepTime);
+	// A frame's catch-up holds at least one step (below that the steps fall behind real time for
+	// good) and at most a second of them.
+	const bool stepRead = readSeconds("fixedStep", kMinFixedStep, kMaxFixedStep, p.fixedStep);
+	const bool capRead = readSeconds("maxStepTime", kMinFixedStep, kMaxStepTimeLimit, p.maxStepTime);
+	if (stepRead && capRead && p.maxStepTime < p.fixedStep)
+		errors.Add("maxStepTime", "expected at least fixedStep (" + Number(p.fixedStep) + " s)");
 	if (j.contains("solverIterations"))
 	{
-		if (!j["solverIterations"].is_number_integer() || j["solverIterations"].get<int>() < 1)
-			errors.Add("solverIterations", "expected an integer of at least 1");
+		const auto& n = j["solverIterations"];
+		// Compared as a 64-bit integer first: a huge value must not wrap into range.
+		const bool integer = n.is_number_integer() && (n.is_number_unsigned() ? n.get<uint64_t>() <= uint64_t(kMaxSolverIterations) : true);
+		const int64_t v = integer ? n.get<int64_t>() : 0;
+		if (!integer || v < 1 || v > kMaxSolverIterations)
+			errors.Add("solverIterations", "expected an integer from 1 to " + std::to_string(kMaxSolverIterations));
 		else
-			p.solverIterations = j["solverIterations"].get<int>();
+			p.solverIterations = static_cast<int>(v);
 	}
 	if (j.contains("tags"))
 	{

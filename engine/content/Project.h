@@ -18,10 +18,14 @@ struct ProjectSettings
 	std::array<std::string, 32> layerNames{};
 	/// collides[i] bit j: layers i and j meet (symmetric).
 	std::array<uint32_t, 32> collides{};
+	/// m/s² [Limit: each component within ±1000]
 	Vec3 gravity{0.0f, -9.81f, 0.0f};
+	/// Seconds [Limit: 0.001..0.1]
 	float fixedStep = 0.02f;
-	/// Most scaled time one frame may add to the physics accumulator.
+	/// Most scaled time one frame may add to the physics accumulator, in seconds.
+	/// [Limit: fixedStep..1]
 	float maxStepTime = 0.1f;
+	/// [Limit: 1..1000]
 	int solverIterations = 30;
 	std::vector<std::string> tags;
 	std::string cameraRigTag = "CameraRig";

@@ -17,6 +17,10 @@ namespace {
 
 using nlohmann::json;
 
+/// Deepest nesting of "children" in one file (the shipped content nests 4 deep). Building, freeing
+/// and activating a tree recurse once per level, so a deeper file is refused rather than played.
+constexpr int kMaxObjectDepth = 32;
+
 /// Template and asset names are relative paths made of plain names: no "..", no absolute paths, so
 /// a name in a content file can never reach outside the content folder.
 bool IsSafeName(std::string_view name)
@@ -148,7 +152,7 @@ public:
 			return nullptr;
 		}
 		const size_t before = mErrors.Count();
-		mRoot = BuildNode(doc["root"], nullptr, "");
+		mRoot = BuildNode(doc["root"], nullptr, "", 1);
 		if (mRoot != nullptr)
 			ApplyFields();
 		if (mErrors.Count() != before)
@@ -168,7 +172,8 @@ private:
 		std::string path;
 	};
 
-	GameObject* BuildNode(const json& node, GameObject* parent, const std::string& parentPath)
+	/// `depth` is 1 for the root.
+	GameObject* BuildNode(const json& node, GameObject* parent, const std::string& parentPath, int depth)
 	{
 		if (!node.is_object())
 		{
@@ -261,9 +266,14 @@ private:
 				mErrors.objectPath = path;
 				mErrors.Add("children", "expected an array of objects");
 			}
+			else if (!children.empty() && depth >= kMaxObjectDepth)
+			{
+				mErrors.objectPath = path;
+				mErrors.Add("children", "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+			}
 			else
 				for (const auto& child : children)
-					BuildNode(child, o, path);
+					BuildNode(child, o, path, depth + 1);
 		}
 		return o;
 	}

@@ -53,6 +53,47 @@ TEST(KitCommands, CheckCountsTemplatesAndListsEveryError)
 	EXPECT_NE(project.out.find("project.json"), std::string::npos) << project.out;
 }
 
+TEST(KitCommands, CheckRefusesPhysicsSettingsOutsideTheirWorkingRanges)
+{
+	// Each would hang the loop, stop physics or overflow the solver if it were played.
+	struct Case
+	{
+		const char* setting;
+		const char* field;
+	};
+	const Case cases[] = {
+		{R"("fixedStep": 1e-8)", "fixedStep"},
+		{R"("fixedStep": 1e300)", "fixedStep"},
+		{R"("fixedStep": 0)", "fixedStep"},
+		{R"("fixedStep": 0.5)", "fixedStep"},
+		{R"("maxStepTime": 1e300)", "maxStepTime"},
+		{R"("maxStepTime": -1)", "maxStepTime"},
+		{R"("fixedStep": 0.05, "maxStepTime": 0.02)", "maxStepTime"},
+		{R"("gravity": [0, -1e300, 0])", "gravity"},
+		{R"("gravity": [0, -5000, 0])", "gravity"},
+		{R"("solverIterations": 0)", "solverIterations"},
+		{R"("solverIterations": 1000000)", "solverIterations"},
+		{R"("solverIterations": 4294967297)", "solverIterations"},
+		{R"("solverIterations": 18446744073709551615)", "solverIterations"},
+		{R"("solverIterations": 2.5)", "solverIterations"},
+	};
+	test::TempFolder folder;
+	test::WriteTinyContent(folder);
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.setting);
+		folder.Write("content/project.json", std::string(R"({"layers": {"0": "Default", "6": "Ground"}, )") + c.setting + "}");
+		const test::ToolRun r = test::RunTool(RunKit, {"check", (folder / "content").string()});
+		EXPECT_EQ(r.status, kExitContentErrors);
+		EXPECT_NE(r.out.find(std::string("project.json: ") + c.field + ": expected"), std::string::npos) << r.out;
+	}
+	// The edges of the ranges are working settings.
+	folder.Write("content/project.json",
+		R"({"layers": {"0": "Default", "6": "Ground"}, "fixedStep": 0.001, "maxStepTime": 1, "gravity": [0, -1000, 0], "solverIterations": 1000})");
+	const test::ToolRun edges = test::RunTool(RunKit, {"check", (folder / "content").string()});
+	EXPECT_EQ(edges.status, kExitOk) << edges.out;
+}
+
 TEST(KitCommands, CheckPassesTheProjectContent)
 {
 	const test::ToolRun r = test::RunTool(RunKit, {"check"});

@@ -177,6 +177,36 @@ TEST_F(TemplateTest, BadContentGivesOneClearErrorEach)
 	}
 }
 
+TEST_F(TemplateTest, NestingIsCappedWithOneErrorAtTheDeepestAllowedObject)
+{
+	auto nested = [](int depth) {
+		std::string text = R"({"root": )";
+		for (int i = 0; i < depth; ++i)
+			text += i + 1 < depth ? R"({"name": "N", "children": [)" : R"({"name": "N"})";
+		for (int i = 0; i + 1 < depth; ++i)
+			text += "]}";
+		return text + "}";
+	};
+	std::string deepestPath = "N";
+	for (int i = 1; i < 32; ++i)
+		deepestPath += "/N";
+	for (const int depth : {32, 33, 100000})
+	{
+		SCOPED_TRACE(depth);
+		const Template* t = Load("deep" + std::to_string(depth), nested(depth));
+		if (depth <= 32)
+		{
+			ASSERT_NE(t, nullptr) << errors.ToString();
+			continue;
+		}
+		EXPECT_EQ(t, nullptr);
+		ASSERT_EQ(errors.Count(), 1u) << errors.ToString().substr(0, 2000);
+		EXPECT_EQ(errors.List()[0].objectPath, deepestPath);
+		EXPECT_EQ(errors.List()[0].field, "children");
+		EXPECT_NE(errors.List()[0].message.find("more than 32 levels"), std::string::npos) << errors.List()[0].message;
+	}
+}
+
 TEST_F(TemplateTest, FailedTemplateLeavesNothingBehind)
 {
 	World w(project);
