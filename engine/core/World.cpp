@@ -188,9 +188,15 @@ void World::DeliverContacts()
 
 void World::Frame(float realDeltaSeconds)
 {
+	// A frame time that is not a number, infinite or negative (a clock that jumped back, a bad
+	// caller) would poison the accumulator and the clocks for good: such a frame runs, with no time.
+	if (!std::isfinite(realDeltaSeconds) || realDeltaSeconds < 0.0f)
+		realDeltaSeconds = 0.0f;
 	mTime.mUnscaledDeltaTime = realDeltaSeconds;
 	mTime.mRealTime += realDeltaSeconds;
-	const float scaled = realDeltaSeconds * mTime.mTimeScale;
+	float scaled = realDeltaSeconds * mTime.mTimeScale;
+	if (!std::isfinite(scaled))
+		scaled = 0.0f;
 	mTime.mDeltaTime = scaled;
 
 	// Fixed steps. A slow frame adds at most maxStepTime, so catch-up stays bounded.

@@ -53,7 +53,8 @@ public:
 	AudioSystem* audio() const { return mAudio; }
 	void SetAudio(AudioSystem* audio) { mAudio = audio; }
 
-	/// Runs one frame of `realDeltaSeconds` real time.
+	/// Runs one frame of `realDeltaSeconds` real time. [Limit: finite, >= 0; any other value runs
+	/// the frame with no time passing]
 	void Frame(float realDeltaSeconds);
 
 	/// The diagnostic log: stderr (unless muted) and the trace.

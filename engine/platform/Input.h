@@ -2,6 +2,8 @@
 // The primary pointer and the go-on action, sampled once per frame.
 #include "engine/core/Math.h"
 
+#include <algorithm>
+
 namespace lineup {
 
 /// Fed by a device (the window) or by a script (the headless runner) before each frame. The edge
@@ -14,9 +16,11 @@ public:
 	{
 		mDown = mUp = mGo = false;
 	}
-	void PointerDown(const Vec2& pixels) { mDown = true; mHeld = true; mPosition = pixels; }
-	void PointerMove(const Vec2& pixels) { mPosition = pixels; }
-	void PointerUp(const Vec2& pixels) { mUp = true; mHeld = false; mPosition = pixels; }
+	/// Positions are kept within ±kMaxPointerPixels on each axis; a coordinate that is not a number
+	/// keeps the last position's.
+	void PointerDown(const Vec2& pixels) { mDown = true; mHeld = true; mPosition = Bounded(pixels); }
+	void PointerMove(const Vec2& pixels) { mPosition = Bounded(pixels); }
+	void PointerUp(const Vec2& pixels) { mUp = true; mHeld = false; mPosition = Bounded(pixels); }
 	/// The player's go-on action (tap on a start, passed or failed screen; "go" in a script).
 	void Go() { mGo = true; }
 
@@ -31,7 +35,17 @@ public:
 	Vec2 ScreenSize() const { return mScreenSize; }
 	void SetScreenSize(const Vec2& pixels) { mScreenSize = pixels; }
 
+	/// Far beyond any screen (a drag may leave the window), and small enough that differences of
+	/// positions, and the turns made of them, stay far inside a float.
+	static constexpr float kMaxPointerPixels = 100000.0f;
+
 private:
+	Vec2 Bounded(const Vec2& pixels) const
+	{
+		auto axis = [](float v, float last) { return v == v ? std::clamp(v, -kMaxPointerPixels, kMaxPointerPixels) : last; };
+		return Vec2(axis(pixels.x, mPosition.x), axis(pixels.y, mPosition.y));
+	}
+
 	Vec2 mScreenSize{1080.0f, 1920.0f};
 	Vec2 mPosition{0.0f};
 	bool mDown = false;

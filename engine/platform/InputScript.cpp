@@ -89,6 +89,8 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, I
 			double x = 0.0, y = 0.0;
 			if (words.size() != 4 || !ParseNumber(words[2], x) || !ParseNumber(words[3], y))
 				return fail("expected '" + std::string(kind) + " X Y'");
+			if (std::abs(x) > Input::kMaxPointerPixels || std::abs(y) > Input::kMaxPointerPixels)
+				return fail("pointer position must be within -100000..100000 pixels, got '" + std::string(words[2]) + " " + std::string(words[3]) + "'");
 			ev.kind = kind == "down" ? InputEvent::Kind::Down : kind == "move" ? InputEvent::Kind::Move : InputEvent::Kind::Up;
 			ev.position = Vec2(static_cast<float>(x), static_cast<float>(y));
 		}

@@ -2,7 +2,7 @@
 // Scripted input, one event per line:
 //   TIME go | TIME down X Y | TIME move X Y | TIME up X Y
 // TIME: real seconds from the start (finite, >= 0), delivered in frame round(TIME × 60); X, Y: pointer
-// position in pixels. '#' starts a comment (also after an event); blank lines are ignored.
+// position in pixels, each within ±Input::kMaxPointerPixels. '#' starts a comment (also after an event); blank lines are ignored.
 #include "engine/core/Math.h"
 
 #include <optional>

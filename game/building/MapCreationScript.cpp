@@ -162,6 +162,11 @@ void MapCreationScript::AddColorToBanned(int col)
 	if (col < 0 || ColorIsBanned(col))
 		return;
 	bannedColorsList.push_back(col);
+	if (col >= kDenseBannedColors)
+	{
+		mBannedSparse.insert(std::upper_bound(mBannedSparse.begin(), mBannedSparse.end(), col), col);
+		return;
+	}
 	if (static_cast<size_t>(col) >= mBanned.size())
 		mBanned.resize(static_cast<size_t>(col) + 1, 0);
 	mBanned[static_cast<size_t>(col)] = 1;

@@ -6,6 +6,7 @@
 #include "game/building/CellGrid.h"
 #include "game/building/CellOpenList.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -101,7 +102,11 @@ public:
 	void AddColorToBanned(int col);
 	bool ColorIsBanned(int col) const
 	{
-		return col >= 0 && static_cast<size_t>(col) < mBanned.size() && mBanned[static_cast<size_t>(col)] != 0;
+		if (col < 0)
+			return false;
+		if (static_cast<size_t>(col) < mBanned.size())
+			return mBanned[static_cast<size_t>(col)] != 0;
+		return col >= kDenseBannedColors && std::binary_search(mBannedSparse.begin(), mBannedSparse.end(), col);
 	}
 	/// Grows a same-coloured cluster from `ind` and rebuilds its cubes in the start cell's colour.
 	/// Nothing happens for a cell outside the field or an empty one; empty neighbours never join.
@@ -196,8 +201,11 @@ private:
 	/// Per cell, the cost it was last expanded with in the current search (-1: not yet). A later
 	/// entry of the cell at that same cost can improve nothing, so its expansion is skipped.
 	CellGrid<float, kMaxWidth, kMaxHeight> mExpandedAt;
-	/// bannedColorsList as a table by colour, for the search's many tests.
+	/// bannedColorsList as a table by colour, for the search's many tests, up to kDenseBannedColors;
+	/// larger colours (a map file may hold any) sorted in mBannedSparse, so no colour sizes a table.
+	static constexpr int kDenseBannedColors = 256;
 	std::vector<char> mBanned;
+	std::vector<int> mBannedSparse;
 };
 
 } // namespace lineup

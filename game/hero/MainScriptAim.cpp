@@ -77,7 +77,10 @@ void MainScript::Update()
 	{
 		const float dx = pointer.x - savedMousePos.x;
 		savedMousePos = pointer;
-		baseAngle += dx * sensivity;
+		// A turn past the float range would leave every later pose not a number: the aim keeps
+		// its last finite angle instead.
+		if (const float turned = baseAngle + dx * sensivity; std::isfinite(turned))
+			baseAngle = turned;
 		if (isArrowRotating)
 		{
 			if (arrowObject != nullptr)

@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 
+#include <sys/resource.h>
+
 namespace lineup {
 namespace {
 
@@ -116,20 +118,35 @@ TEST(KitPath, PrintsTheWayGoalFirstWithItsCost)
 	EXPECT_EQ(nlohmann::json::parse(wide.out)["path"].back(), nlohmann::json::parse("[2, 0]")) << "ties go to the leftmost column";
 }
 
+/// The most memory the process has held so far, in bytes.
+long PeakMemory()
+{
+	rusage usage{};
+	getrusage(RUSAGE_SELF, &usage);
+	return usage.ru_maxrss * 1024L;
+}
+
 TEST(KitPath, ObstaclesCostABreakAndWallsAreNeverCrossed)
 {
-	test::TempFolder folder;
-	// Colour 0 obstacles ahead of the start, colour 1 walls across row 3 but for column 0.
-	std::vector<std::array<int, 3>> cubes = {{4, 1, 0}, {4, 2, 0}};
-	for (int x = 1; x < 10; ++x)
-		cubes.push_back({x, 3, 1});
-	const std::string file = folder.Write("walls.json", MapFile(10, 8, cubes, {1})).string();
-	const test::ToolRun r = test::RunTool(RunKit, {"path", "--map", file, "--start", "4,0", "--endz", "7"});
-	ASSERT_EQ(r.status, kExitOk) << r.err;
-	const nlohmann::json j = nlohmann::json::parse(r.out);
-	for (const auto& cell : j["path"])
-		EXPECT_FALSE(cell[1] == 3 && cell[0] != 0) << "through a wall at " << cell.dump();
-	EXPECT_EQ(j["path"].back(), nlohmann::json::parse("[4, 0]"));
+	// Walls of a small colour and of the largest one a map file takes: no colour sizes a table.
+	for (const int wall : {1, 300, 2147483647})
+	{
+		SCOPED_TRACE(wall);
+		test::TempFolder folder;
+		// Colour 0 obstacles ahead of the start, walls across row 3 but for column 0.
+		std::vector<std::array<int, 3>> cubes = {{4, 1, 0}, {4, 2, 0}};
+		for (int x = 1; x < 10; ++x)
+			cubes.push_back({x, 3, wall});
+		const std::string file = folder.Write("walls.json", MapFile(10, 8, cubes, {wall, 2000000000, 5})).string();
+		const long before = PeakMemory();
+		const test::ToolRun r = test::RunTool(RunKit, {"path", "--map", file, "--start", "4,0", "--endz", "7"});
+		EXPECT_LT(PeakMemory() - before, 64L << 20);
+		ASSERT_EQ(r.status, kExitOk) << r.err;
+		const nlohmann::json j = nlohmann::json::parse(r.out);
+		for (const auto& cell : j["path"])
+			EXPECT_FALSE(cell[1] == 3 && cell[0] != 0) << "through a wall at " << cell.dump();
+		EXPECT_EQ(j["path"].back(), nlohmann::json::parse("[4, 0]"));
+	}
 }
 
 TEST(KitPath, ASearchWithoutAWayPrintsAnError)

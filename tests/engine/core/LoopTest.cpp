@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,32 @@ TEST(Loop, SlowFrameCatchUpIsCapped)
 	auto& counter = w.scene().CreateObject("c").AddComponent<StepCounter>();
 	w.Frame(5.0f); // a five-second stall
 	EXPECT_EQ(counter.steps, 5) << "at most maxStepTime (0.1 s) of steps per frame";
+}
+
+TEST(Loop, AFrameTimeThatIsNotANumberOrNegativeCountsAsNoTime)
+{
+	const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+		-std::numeric_limits<float>::infinity(), -0.02f, -1e30f};
+	for (const float dt : bad)
+	{
+		SCOPED_TRACE(dt);
+		World w(ProjectSettings::Defaults());
+		auto& counter = w.scene().CreateObject("c").AddComponent<StepCounter>();
+		w.Frame(0.01f);
+		w.Frame(dt);
+		EXPECT_EQ(counter.frames, 2) << "the frame itself still runs";
+		EXPECT_EQ(counter.steps, 0);
+		EXPECT_EQ(w.time().DeltaTime(), 0.0f);
+		// The accumulator kept its 0.01 s: one more 0.01 s frame completes a step, and the clocks
+		// stay finite.
+		w.Frame(0.01f);
+		EXPECT_EQ(counter.steps, 1);
+		for (int i = 0; i < 50; ++i)
+			w.Frame(0.02f);
+		EXPECT_EQ(counter.steps, 51);
+		EXPECT_NEAR(w.time().RealTime(), 1.02f, 1e-4f);
+		EXPECT_NEAR(w.time().GameTime(), 1.02f, 1e-4f);
+	}
 }
 
 TEST(Loop, HookOrderWithinAFrame)

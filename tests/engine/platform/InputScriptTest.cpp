@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,9 @@ TEST(InputScript, BadLinesNameTheirLineAndTheProblem)
 		{"1e300 go\n", 1, "line 1: time '1e300' is too large"},
 		{"0 go\n\n\n4   # only a time\n", 4, "line 4: expected an event after the time (go, down, move or up)"},
 		{"1 GO\n", 1, "line 1: unknown event 'GO'"},
+		{"1 move 1e300 1500\n", 1, "line 1: pointer position must be within -100000..100000 pixels, got '1e300 1500'"},
+		{"0 go\n1 down 5 -3e38\n", 2, "line 2: pointer position must be within -100000..100000 pixels, got '5 -3e38'"},
+		{"1 up 100000.5 0\n", 1, "line 1: pointer position must be within -100000..100000 pixels, got '100000.5 0'"},
 	};
 	for (const auto& c : cases)
 	{
@@ -112,6 +116,40 @@ TEST(InputScript, BadLinesNameTheirLineAndTheProblem)
 		EXPECT_EQ(error.line, c.line) << c.text;
 		EXPECT_EQ(error.message, c.message) << c.text;
 	}
+}
+
+TEST(InputScript, PointerPositionsStayBoundedAtParseAndInTheInputLayer)
+{
+	const auto edge = ParseOk("1 move -100000 100000\n");
+	ASSERT_EQ(edge.size(), 1u);
+	EXPECT_EQ(edge[0].position, Vec2(-100000.0f, 100000.0f));
+
+	// What a device or a bot feeds: kept within the bounds, and a coordinate that is not a number
+	// keeps the last one.
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	const float inf = std::numeric_limits<float>::infinity();
+	const struct
+	{
+		Vec2 fed;
+		Vec2 kept;
+	} cases[] = {
+		{{540.0f, 1500.0f}, {540.0f, 1500.0f}},
+		{{3e38f, -3e38f}, {100000.0f, -100000.0f}},
+		{{-inf, inf}, {-100000.0f, 100000.0f}},
+		{{nan, 20.0f}, {-100000.0f, 20.0f}},
+		{{7.0f, nan}, {7.0f, 20.0f}},
+	};
+	Input input;
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(testing::PrintToString(c.fed.x) + " " + testing::PrintToString(c.fed.y));
+		input.PointerMove(c.fed);
+		EXPECT_EQ(input.PointerPosition(), c.kept);
+	}
+	input.PointerDown({3e38f, 0.0f});
+	EXPECT_EQ(input.PointerPosition(), Vec2(100000.0f, 0.0f));
+	input.PointerUp({0.0f, -3e38f});
+	EXPECT_EQ(input.PointerPosition(), Vec2(0.0f, -100000.0f));
 }
 
 TEST(InputScript, PlayerFeedsEachEventInItsFrame)

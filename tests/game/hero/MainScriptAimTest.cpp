@@ -62,6 +62,34 @@ TEST_F(Aim, DraggingAHundredPixelsTurnsTheAimFiftyDegrees)
 	}
 }
 
+TEST_F(Aim, DragsToTheEndsOfTheFloatRangeKeepTheAimAndThePosesFinite)
+{
+	auto finite = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+	for (const float sensivity : {0.5f, 1e36f})
+	{
+		SCOPED_TRACE(sensivity);
+		SpawnHero({{"sensivity", sensivity}});
+		GameObject& camera = CreateMainCamera();
+		StartStanding();
+		game.PointerDown(Vec2(3e38f, 300.0f));
+		game.Frame(step);
+		for (const float x : {-3e38f, 3e38f, -3e38f})
+		{
+			game.PointerMove(Vec2(x, 300.0f));
+			game.Frame(step);
+			EXPECT_TRUE(std::isfinite(hero->BaseAngle())) << hero->BaseAngle();
+		}
+		game.PointerUp(Vec2(-3e38f, 300.0f));
+		Steps(30);
+		EXPECT_TRUE(std::isfinite(hero->BaseAngle())) << hero->BaseAngle();
+		EXPECT_TRUE(finite(heroObject->transform().EulerAngles()));
+		EXPECT_TRUE(finite(HeroPosition()));
+		EXPECT_TRUE(finite(camera.transform().Position()));
+		EXPECT_TRUE(finite(camera.transform().EulerAngles()));
+		game.scene().DestroyAllExceptPersistent();
+	}
+}
+
 TEST_F(Aim, APressBeforePlayIsRemembered)
 {
 	SpawnHero();
