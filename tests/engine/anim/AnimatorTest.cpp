@@ -136,6 +136,44 @@ TEST_F(AnimatorTest, AfterWaitsForTimeInStateAndConditions)
 	EXPECT_EQ(anim.CurrentState(), "Rest");
 }
 
+TEST(Animator, EveryComparisonHoldsBelowAtAndAboveItsThresholdAsWritten)
+{
+	struct Case
+	{
+		const char* op;
+		bool below, at, above; // whether the transition is taken at 1, 2 and 3 against 2
+	};
+	const Case cases[] = {
+		{">", false, false, true},
+		{"<", true, false, false},
+		{">=", false, true, true},
+		{"<=", true, true, false},
+		{"==", false, true, false},
+		{"!=", true, false, true},
+	};
+	for (const char* kind : {"float", "int"})
+		for (const Case& c : cases)
+		{
+			const auto controller = Compile(json{{"parameters", {{"v", kind}}}, {"states", {"A", "B"}},
+				{"transitions", {{{"from", "A"}, {"to", "B"}, {"when", {{"v", c.op, 2}}}}}}});
+			ASSERT_NE(controller, nullptr);
+			const std::pair<int, bool> values[] = {{1, c.below}, {2, c.at}, {3, c.above}};
+			for (const auto& [value, taken] : values)
+			{
+				SCOPED_TRACE(std::string(kind) + " " + std::to_string(value) + " " + c.op + " 2");
+				MediaContent content;
+				Animator& anim = content.world->scene().CreateObject("o").AddComponent<Animator>();
+				anim.SetController(controller);
+				if (std::string(kind) == "float")
+					anim.SetFloat("v", static_cast<float>(value));
+				else
+					anim.SetInteger("v", value);
+				content.Frames(1);
+				EXPECT_EQ(anim.CurrentState(), taken ? "B" : "A");
+			}
+		}
+}
+
 TEST(Animator, TakesOneTransitionPerFrame)
 {
 	MediaContent content;
@@ -223,19 +261,22 @@ TEST(AnimatorContent, BadControllerIsAnErrorNamingTheField)
 
 TEST(AnimatorContent, EveryControllerOfTheGameCompiles)
 {
+	// A missing or empty folder is a failure: the game's animated objects name these controllers.
 	const std::filesystem::path dir = std::filesystem::path(LINEUP_SOURCE_DIR) / "content" / "assets" / "animators";
-	if (!std::filesystem::is_directory(dir))
-		GTEST_SKIP() << "no animator controllers in the content yet";
+	ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+	int controllers = 0;
 	for (const auto& entry : std::filesystem::directory_iterator(dir))
 	{
 		if (entry.path().extension() != ".json")
 			continue;
+		++controllers;
 		std::ifstream in(entry.path());
 		const json doc = json::parse(in, nullptr, false);
 		ASSERT_FALSE(doc.is_discarded()) << entry.path() << " is malformed JSON";
 		LoadErrors errors;
 		EXPECT_NE(AnimatorController::Parse(doc, errors), nullptr) << entry.path() << "\n" << errors.ToString();
 	}
+	EXPECT_GT(controllers, 0) << "no controller in " << dir;
 }
 
 } // namespace

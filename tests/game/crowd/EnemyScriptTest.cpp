@@ -188,6 +188,34 @@ TEST_F(EnemyScriptTest, IsRemovedInTheStepItFallsFasterThanFallingSpeed)
 	EXPECT_LT(steps, 30); // 3 units/s are reached after about 0.3 s
 }
 
+TEST_F(EnemyScriptTest, OnlyAFallFasterThanFallingSpeedRemovesItNotARiseAsFast)
+{
+	struct Case
+	{
+		const char* name;
+		float vy; // set before each step, past fallingSpeed either way
+		bool kept;
+	};
+	for (const Case c : {Case{"rising", 10.0f, true}, Case{"falling", -10.0f, false}})
+	{
+		SCOPED_TRACE(c.name);
+		EnemyScript& z = Zombie(Vec3(0.0f, 20.0f, 0.0f));
+		ObjectRef hero(StandInHero(Vec3(0.0f, 20.0f, 5.0f)).gameObject());
+		ObjectRef zombie(z.gameObject());
+		ASSERT_GT(std::fabs(c.vy), z.fallingSpeed);
+		for (int step = 0; step < kStepsToFirstChase + 5 && zombie != nullptr; ++step)
+		{
+			Rigidbody& body = BodyOf(z);
+			body.SetVelocity(Vec3(0.0f, c.vy, 0.0f));
+			Steps(1);
+		}
+		EXPECT_EQ(zombie != nullptr, c.kept);
+		for (const ObjectRef& r : {zombie, hero})
+			if (GameObject* o = r.Get())
+				game.scene().DestroyImmediate(*o);
+	}
+}
+
 TEST_F(EnemyScriptTest, FallsWithoutBeingRemovedWhileTheHeroIsNotInPlay)
 {
 	EnemyScript& z = Zombie(Vec3(0.0f, 20.0f, 0.0f));
