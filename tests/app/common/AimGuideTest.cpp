@@ -87,6 +87,8 @@ struct AimCase
 	const char* marked; ///< the person the guide marks, "" for none
 	bool danger;        ///< the mark shows the danger colour
 };
+// Names the case in test names (its bytes would otherwise print, padding included).
+void PrintTo(const AimCase& c, std::ostream* os) { *os << c.name; }
 
 class AimGuideMarks : public testing::TestWithParam<AimCase>
 {
@@ -198,6 +200,8 @@ struct EndCase
 	const char* name;
 	void (*end)(MainScript&);
 };
+// Names the case in test names (its bytes would otherwise print, padding included).
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class AimGuideGoes : public testing::TestWithParam<EndCase>
 {

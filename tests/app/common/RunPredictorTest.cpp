@@ -24,6 +24,8 @@ struct RunCase
 	std::string rest;   ///< the level's other objects
 	RunForecast::End expected;
 };
+// Names the case in test names (its bytes would otherwise print, padding included).
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Player(const char* extra)
 {

@@ -89,6 +89,8 @@ struct DelayCase
 	float time;
 	bool atOnce;
 };
+// Names the case in test names (its bytes would otherwise print, padding included).
+void PrintTo(const DelayCase& c, std::ostream* os) { *os << "after" << c.time << "s"; }
 
 class SetDestroyTest : public ObjectScriptTest, public testing::WithParamInterface<DelayCase>
 {

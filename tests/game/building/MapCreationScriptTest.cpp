@@ -141,6 +141,8 @@ struct CreationCase
 	std::vector<int> chances, same;
 	int hole;
 };
+// Names the case in test names (its bytes would otherwise print, padding included).
+void PrintTo(const CreationCase& c, std::ostream* os) { *os << c.name; }
 
 class CreationPassTest : public MapCreationTest, public testing::WithParamInterface<CreationCase>
 {
@@ -293,6 +295,8 @@ struct RippleCase
 	int startX, startY;
 	bool single;
 };
+// Names the case in test names (its bytes would otherwise print, padding included).
+void PrintTo(const RippleCase& c, std::ostream* os) { *os << c.name; }
 
 class RemoveIndexTest : public MapCreationTest, public testing::WithParamInterface<RippleCase>
 {

@@ -37,6 +37,8 @@ struct HeadingCase
 	float dz;
 	float expectedYaw; // as read back, in [0, 360)
 };
+// Names the case in test names (its bytes would otherwise print, padding included).
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << "dx" << c.dx << "_dz" << c.dz; }
 
 class EnemyHeadingTest : public EnemyScriptTest, public testing::WithParamInterface<HeadingCase>
 {
@@ -74,6 +76,8 @@ struct ReachCase
 	float distance;
 	bool chases;
 };
+// Names the case in test names (its bytes would otherwise print, padding included).
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << "at" << c.distance; }
 
 class EnemyReachTest : public EnemyScriptTest, public testing::WithParamInterface<ReachCase>
 {

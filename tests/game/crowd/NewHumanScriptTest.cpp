@@ -46,6 +46,8 @@ struct TurnCase
 	int steps;
 	float expected; // local yaw as read back, in [0, 360)
 };
+// Names the case in test names (its bytes would otherwise print, padding included).
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << "from" << c.start << "_to" << c.target << "_in" << c.steps << "steps"; }
 
 class NewHumanTurnTest : public NewHumanScriptTest, public testing::WithParamInterface<TurnCase>
 {
@@ -114,6 +116,8 @@ struct SlopeCase
 	float rise;       // top of the second slab above the first
 	float expectedDy; // height change after running onto it
 };
+// Names the case in test names (its bytes would otherwise print, padding included).
+void PrintTo(const SlopeCase& c, std::ostream* os) { *os << "rise" << c.rise; }
 
 class NewHumanGroundTest : public NewHumanScriptTest, public testing::WithParamInterface<SlopeCase>
 {
@@ -243,6 +247,8 @@ struct LabelCase
 	bool heroPresent;
 	const char* expected;
 };
+// Names the case in test names (its bytes would otherwise print, padding included).
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << (c.numbersMode ? "numbers" : "plain") << (c.heroPresent ? "_withHero" : "_noHero"); }
 
 class NewHumanLabelTest : public NewHumanScriptTest, public testing::WithParamInterface<LabelCase>
 {

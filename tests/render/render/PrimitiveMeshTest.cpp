@@ -14,6 +14,8 @@ struct ShapeCase
 	Vec3 max;
 	float volume; ///< 0 for the open plane
 };
+// Names the case in test names (its bytes would otherwise print, padding included).
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << MeshShapeName(c.shape); }
 
 constexpr float kPi = 3.14159265f;
 
