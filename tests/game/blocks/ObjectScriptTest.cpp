@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -238,15 +240,22 @@ TEST_F(ObjectScriptTest, ALiveBlockFallingOutOfTheLevelIsRemovedWithoutARuby)
 
 TEST_F(ObjectScriptTest, TheColourIsDrawnFromThePaletteOntoTheRenderer)
 {
-	for (int i = 0; i < 10; ++i)
+	// Entries no other colour could be mistaken for; every one is drawn in 30 blocks.
+	const std::vector<std::array<float, 3>> palette = {{0.2f, 0.4f, 0.6f}, {0.9f, 0.1f, 0.3f}, {0.5f, 0.5f, 0.5f}};
+	std::vector<int> drawn(palette.size(), 0);
+	for (int i = 0; i < 30; ++i)
 	{
-		ObjectScript& b = Block();
+		ObjectScript& b = Block(R"("isFollowingPlayer": false, "cubeColors": [[0.2, 0.4, 0.6], [0.9, 0.1, 0.3], [0.5, 0.5, 0.5]])");
 		const MeshRenderer& r = *b.gameObject().FindByPath("Visual")->GetComponent<MeshRenderer>();
 		ASSERT_TRUE(r.HasInstanceColor());
 		const Color c = r.MaterialColor();
-		EXPECT_FLOAT_EQ(c.r + c.g + c.b, 1.0f);
+		const auto entry = std::find_if(palette.begin(), palette.end(), [&](const auto& p) { return c.r == p[0] && c.g == p[1] && c.b == p[2]; });
+		ASSERT_NE(entry, palette.end()) << c.r << " " << c.g << " " << c.b;
+		++drawn[static_cast<size_t>(entry - palette.begin())];
 		EXPECT_FLOAT_EQ(c.a, 1.0f);
 	}
+	for (size_t k = 0; k < palette.size(); ++k)
+		EXPECT_GT(drawn[k], 0) << "entry " << k << " never drawn";
 }
 
 TEST_F(ObjectScriptTest, DriftSetsTheVelocityOnlyAboveAHundredthOfAUnit)

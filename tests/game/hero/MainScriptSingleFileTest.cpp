@@ -1,5 +1,5 @@
-// The single file placed in one walk along the trail: every figure where a walk of its own would
-// put it, and where the per-figure walk in plain floats puts it.
+// The single file placed in one walk along the trail: every figure where the per-figure walk in
+// plain floats puts it, on an irregular trail and along a run.
 #include "game/hero/HeroFixture.h"
 
 #include "engine/core/Random.h"
@@ -50,7 +50,7 @@ std::vector<GameObject*> AddFigures(HeroTest& t, int count, const Vec3& at)
 	return figures;
 }
 
-TEST_F(SingleFile, EveryFigureStandsWhereItsOwnWalkPutsIt)
+TEST_F(SingleFile, EveryFigureOnAnIrregularTrailStandsWhereThePlainWalkPutsIt)
 {
 	GroundStrip(-100.0f, 100.0f, 0.0f, 200.0f);
 	SpawnHero();
@@ -87,7 +87,8 @@ TEST_F(SingleFile, EveryFigureStandsWhereItsOwnWalkPutsIt)
 	for (size_t i = 0; i < figures.size(); ++i)
 	{
 		SCOPED_TRACE(i);
-		const auto own = hero->FindPositionBehind(static_cast<float>(i + 1), HeroPosition());
+		// Against the plain per-figure walk, not the hero's own search, which shares the line's walk.
+		const auto own = PlainWalk(hero->SavedPositionsList(), hero->SavedAnglesList(), static_cast<float>(i + 1), HeroPosition());
 		if (!own)
 		{
 			// Beyond the end of the trail: left where it was.
@@ -95,7 +96,10 @@ TEST_F(SingleFile, EveryFigureStandsWhereItsOwnWalkPutsIt)
 			continue;
 		}
 		++placed;
-		EXPECT_EQ(figures[i]->transform().Position(), (*own)[0]);
+		const Vec3 p = figures[i]->transform().Position();
+		EXPECT_NEAR(p.x, (*own)[0].x, 1e-4f);
+		EXPECT_NEAR(p.z, (*own)[0].z, 1e-4f);
+		EXPECT_EQ(p.y, (*own)[0].y);
 		EXPECT_EQ(figures[i]->transform().LocalRotation(), glm::normalize(EulerToQuat((*own)[1])));
 	}
 	EXPECT_EQ(placed, static_cast<int>(std::floor(trail)));
