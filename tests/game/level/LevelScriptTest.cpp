@@ -191,12 +191,21 @@ TEST_F(LevelFlowTest, FirstGoOnActionIsIgnoredDuringTheStartBlockAndWorksOncePer
 	EXPECT_EQ(game.trace.Of("level").size(), 1u);
 }
 
+/// How the level in play ends before the go-on action: through the hero's own operations, so the
+/// hero's state and the go-on block are the ones the game sets.
+enum class LevelEnd
+{
+	None, ///< still in play
+	Fail, ///< Fail(): the fail screen after failCanvasTime blocks for loseBlockTime
+	Win,  ///< Win(): blocks for winBlockTime
+};
+
 struct GoCase
 {
 	const char* name;
-	int state;          ///< hero state at the go-on action
+	LevelEnd end;
 	bool raiseStored;   ///< the hero reached the finish (stored level + 1)
-	float block;        ///< BlockTimer before the action, seconds (0 for none)
+	float wait;         ///< seconds from the end to the go-on action
 	// Expected:
 	bool replaced;      ///< a new level instance
 	const char* level;  ///< root name in play afterwards
@@ -221,11 +230,13 @@ TEST_P(GoOnActionTest, ByHeroStateAndTimers)
 	FirstStart();
 	game.Simulate(1.0f); // the restart lock of the first start has run out
 	MainScript* hero = Hero();
-	hero->gameState = c.state;
+	if (c.end == LevelEnd::Fail)
+		hero->Fail();
+	else if (c.end == LevelEnd::Win)
+		hero->Win();
 	if (c.raiseStored)
 		game.world->prefs().SetInt(LevelScript::kLevelKey, 2);
-	if (c.block > 0.0f)
-		flow->BlockTimer(c.block);
+	game.Simulate(c.wait);
 	game.Go();
 	game.Frame();
 
@@ -265,13 +276,43 @@ TEST_P(GoOnActionTest, ByHeroStateAndTimers)
 
 INSTANTIATE_TEST_SUITE_P(Table, GoOnActionTest,
 	testing::Values(
-		GoCase{"RetryAfterAFail", 2, false, 0.0f, true, "L1", false, "1", 1},
-		GoCase{"NextLevelAfterAWin", 3, true, 0.0f, true, "L2", true, "2", 1},
-		GoCase{"WinWithoutTheFinishReplaysTheLevel", 3, false, 0.0f, true, "L1", true, "1", 1},
-		GoCase{"BlockedAfterAWinChangesNothing", 3, true, 2.0f, false, "L1", false, "", 3},
-		GoCase{"BlockedAfterAFailChangesNothing", 2, false, 1.0f, false, "L1", false, "", 2},
-		GoCase{"SecondGoInPlayChangesNothing", 1, false, 0.0f, false, "L1", false, "", 1}),
+		// Before its fail screen a failed level may already be retried; the screen then blocks for 1 s.
+		GoCase{"RetryAfterAFail", LevelEnd::Fail, false, 0.0f, true, "L1", false, "1", 1},
+		GoCase{"RetryAfterTheFailScreensBlock", LevelEnd::Fail, false, 2.1f, true, "L1", false, "1", 1},
+		GoCase{"NextLevelAfterAWin", LevelEnd::Win, true, 2.1f, true, "L2", true, "2", 1},
+		GoCase{"WinWithoutTheFinishReplaysTheLevel", LevelEnd::Win, false, 2.1f, true, "L1", true, "1", 1},
+		GoCase{"BlockedAfterAWinChangesNothing", LevelEnd::Win, true, 1.0f, false, "L1", false, "", 3},
+		GoCase{"BlockedAfterAFailChangesNothing", LevelEnd::Fail, false, 1.5f, false, "L1", false, "", 2},
+		GoCase{"SecondGoInPlayChangesNothing", LevelEnd::None, false, 0.0f, false, "L1", false, "", 1}),
 	[](const testing::TestParamInfo<GoCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LevelFlowTest, AWinBlocksTheGoOnActionForWinBlockTime)
+{
+	Start();
+	FirstStart();
+	// The default block, then a short one on the next level's hero.
+	for (const float block : {2.0f, 0.5f})
+	{
+		SCOPED_TRACE(block);
+		game.Simulate(1.0f); // past the restart lock
+		const size_t levels = game.trace.Of("level").size();
+		MainScript* hero = Hero();
+		ASSERT_NE(hero, nullptr);
+		ASSERT_TRUE(hero->isStarted);
+		hero->winBlockTime = block;
+		hero->Win();
+		game.Simulate(block - 0.05f);
+		game.Go();
+		game.Frame();
+		EXPECT_EQ(game.trace.Of("level").size(), levels) << "still blocked just before winBlockTime";
+		EXPECT_EQ(Hero(), hero);
+		game.Simulate(0.1f);
+		game.Go();
+		game.Frame();
+		EXPECT_EQ(game.trace.Of("level").size(), levels + 1) << "free just after winBlockTime";
+		game.Simulate(0.3f); // the new hero is found and started
+	}
+}
 
 TEST_F(LevelFlowTest, InsideTheRestartLockAGoOnActionChangesNothing)
 {
