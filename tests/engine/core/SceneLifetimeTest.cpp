@@ -166,18 +166,20 @@ public:
 	}
 };
 
+/// One way of destroying an object, named for the table it is a row of.
+struct DestroyWay
+{
+	const char* name;
+	void (*destroy)(Scene&, GameObject&);
+};
+
 TEST_F(SceneLifetime, AComponentQueuedForTheEndOfTheFrameGoesWithItsObjectFreedAtOnce)
 {
-	struct Case
-	{
-		const char* name;
-		void (*free)(Scene&, GameObject&);
-	};
-	const Case cases[] = {
+	const DestroyWay cases[] = {
 		{"DestroyImmediate", [](Scene& s, GameObject& o) { s.DestroyImmediate(o); }},
 		{"DestroyAllExceptPersistent", [](Scene& s, GameObject&) { s.DestroyAllExceptPersistent(); }},
 	};
-	for (const Case& c : cases)
+	for (const DestroyWay& c : cases)
 	{
 		SCOPED_TRACE(c.name);
 		GameObject& o = Make("Coin");
@@ -185,7 +187,7 @@ TEST_F(SceneLifetime, AComponentQueuedForTheEndOfTheFrameGoesWithItsObjectFreedA
 		agent.journal = &journal;
 		world.Frame(1.0f / 60.0f);
 		world.scene().Destroy(agent);
-		c.free(world.scene(), o);
+		c.destroy(world.scene(), o);
 		world.Frame(1.0f / 60.0f);
 		EXPECT_TRUE(Names().empty());
 		EXPECT_EQ(world.scene().Slots().LiveCount(), 0u);
@@ -221,18 +223,13 @@ TEST_F(SceneLifetime, DestroyHooksMayAddComponentsAndChildrenToTheDyingTree)
 
 TEST_F(SceneLifetime, AnObjectDestroyedFromADestroyHookIsGoneAtTheEndOfThatFrame)
 {
-	struct Case
-	{
-		const char* name;
-		void (*destroy)(Scene&, GameObject&);
-	};
-	const Case cases[] = {
+	const DestroyWay cases[] = {
 		{"Destroy", [](Scene& s, GameObject& o) { s.Destroy(o); }},
 		{"DestroyImmediate", [](Scene& s, GameObject& o) { s.DestroyImmediate(o); }},
 		// Due at the end of this frame.
 		{"Destroy with a delay", [](Scene& s, GameObject& o) { s.Destroy(o, 0.01f); }},
 	};
-	for (const Case& c : cases)
+	for (const DestroyWay& c : cases)
 	{
 		SCOPED_TRACE(c.name);
 		// First destroys Second, whose hook destroys Third: a chain of destroy hooks.
