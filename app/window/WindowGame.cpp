@@ -76,6 +76,11 @@ struct Session
 	std::unique_ptr<ContentWatch> watch;
 	std::function<void()> makeWorld;
 	std::vector<std::string> reloadErrors;
+	/// What the command line asked for; the world factory above reads it for every new world.
+	WindowOptions options;
+	std::optional<InputScriptPlayer> player;
+	std::vector<InputEvent> pointer;
+	int64_t frame = 0;
 
 	~Session()
 	{
@@ -198,11 +203,9 @@ void AddReloadErrors(const std::vector<std::string>& errors, int width, DrawList
 	}
 }
 
-/// One frame of the window game, whoever owns the loop: the window's events, the pointer fed to the
-/// input, the world's frame of `dt` seconds of real time (its fixed steps, updates and late updates),
-/// then the frame drawn and shown. False, with nothing done, once the player asked to quit. The
-/// desktop loop below calls it; a platform that owns the loop (a browser's animation frame, a
-/// phone's render callback) calls it from its own callback.
+/// One frame of the window game: the window's events, the pointer fed to the input, the world's
+/// frame of `dt` seconds of real time (its fixed steps, updates and late updates), then the frame
+/// drawn and shown. False, with nothing done, once the player asked to quit.
 bool RunFrame(Session& s, std::optional<InputScriptPlayer>& player, int64_t frame, float dt, std::vector<InputEvent>& pointer, std::ostream& err)
 {
 	pointer.clear();
@@ -237,32 +240,6 @@ bool RunFrame(Session& s, std::optional<InputScriptPlayer>& player, int64_t fram
 	return true;
 }
 
-/// The desktop's loop: real frame times (the first frame 1/60 s, stalls cut to kLongestFrame), one
-/// RunFrame each, and a wait for the frame rate the game asked for.
-int RunInteractive(Session& s, std::optional<InputScriptPlayer>& player, std::ostream& err)
-{
-	using Clock = std::chrono::steady_clock;
-	std::vector<InputEvent> pointer;
-	Clock::time_point last = Clock::now();
-	for (int64_t frame = 0;; ++frame)
-	{
-		const Clock::time_point start = Clock::now();
-		const float dt = std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, kLongestFrame);
-		last = start;
-		if (!RunFrame(s, player, frame, frame == 0 ? kScriptFrameTime : dt, pointer, err))
-			break;
-
-		// Keep to the frame rate the game asked for, whether or not the display syncs.
-		const int fps = s.world->time().TargetFrameRate();
-		if (fps > 0)
-		{
-			const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-			if (Clock::now() < due)
-				std::this_thread::sleep_until(due);
-		}
-	}
-	return kExitOk;
-}
 } // namespace
 
 std::string NoDisplayMessage(const std::string& reason)
@@ -273,44 +250,69 @@ std::string NoDisplayMessage(const std::string& reason)
 		"  To see a frame without a screen: lineup --screenshot frame.png --frames 120 (see docs/controls.md).\n";
 }
 
-int RunWindow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+struct WindowGame::Session : lineup::Session
 {
+};
+
+WindowGame::WindowGame(std::unique_ptr<Session> session, std::ostream& err) : m_session(std::move(session)), m_err(err)
+{
+}
+
+WindowGame::~WindowGame() = default;
+
+std::unique_ptr<WindowGame> WindowGame::Start(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int& status)
+{
+	status = kExitOk;
 	std::string error;
 	const std::optional<WindowOptions> options = ParseWindowArgs(args, error);
 	if (!options)
-		return Usage(err, error);
-	const WindowOptions& o = *options;
-	if (o.help)
+	{
+		status = Usage(err, error);
+		return nullptr;
+	}
+	if (options->help)
 	{
 		out << WindowUsage();
-		return kExitOk;
+		return nullptr;
 	}
+	auto session = std::make_unique<Session>();
+	Session& s = *session;
+	s.options = *options;
+	const WindowOptions& o = s.options;
 	const bool screenshot = !o.screenshot.empty();
 
 	const std::filesystem::path contentDir = o.contentDir.empty() ? DefaultContentDir() : o.contentDir;
 	if (!std::filesystem::is_directory(contentDir))
-		return Usage(err, o.contentDir.empty() ? "the content folder " + contentDir.string() + " is missing; give one with --content DIR"
-											   : "--content: no folder '" + contentDir.string() + "'");
-	std::optional<InputScriptPlayer> player;
+	{
+		status = Usage(err, o.contentDir.empty() ? "the content folder " + contentDir.string() + " is missing; give one with --content DIR"
+												 : "--content: no folder '" + contentDir.string() + "'");
+		return nullptr;
+	}
 	if (!o.inputFile.empty())
 	{
 		const std::optional<std::string> text = ReadText(o.inputFile);
 		if (!text)
-			return Usage(err, "--input: cannot read '" + o.inputFile.string() + "'");
+		{
+			status = Usage(err, "--input: cannot read '" + o.inputFile.string() + "'");
+			return nullptr;
+		}
 		InputScriptError scriptError;
 		auto events = ParseInputScript(*text, scriptError);
 		if (!events)
-			return Usage(err, "--input " + o.inputFile.string() + ": " + scriptError.message);
-		player.emplace(std::move(*events));
+		{
+			status = Usage(err, "--input " + o.inputFile.string() + ": " + scriptError.message);
+			return nullptr;
+		}
+		s.player.emplace(std::move(*events));
 	}
 
-	Session s;
 	LoadErrors errors;
 	const Template* mainScene = LoadPlayableContent(contentDir, s.content, errors, err);
 	if (mainScene == nullptr)
 	{
 		err << kTool << ": " << errors.Count() << (errors.Count() == 1 ? " error" : " errors") << " in " << contentDir.string() << "; not started\n";
-		return kExitContentErrors;
+		status = kExitContentErrors;
+		return nullptr;
 	}
 
 	WindowSettings ws;
@@ -323,24 +325,25 @@ int RunWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
 	if (!s.window.Open(ws, error))
 	{
 		if (screenshot)
-		{
 			err << kTool << ": cannot render: " << error << '\n';
-			return kExitNoDisplay;
-		}
-		err << NoDisplayMessage(error);
-		return kExitNoDisplay;
+		else
+			err << NoDisplayMessage(error);
+		status = kExitNoDisplay;
+		return nullptr;
 	}
 	if (!screenshot && !s.window.HasDisplay())
 	{
 		err << NoDisplayMessage("SDL found only its \"" + s.window.VideoDriver() + "\" video driver");
-		return kExitNoDisplay;
+		status = kExitNoDisplay;
+		return nullptr;
 	}
 	s.renderer = std::make_unique<Renderer>();
 	std::string warning;
 	if (!s.renderer->Init(FontFile(), error, warning))
 	{
 		err << kTool << ": OpenGL (" << s.window.GlDescription() << ") cannot draw the game: " << error << '\n';
-		return kExitNoDisplay;
+		status = kExitNoDisplay;
+		return nullptr;
 	}
 	if (!warning.empty())
 		err << kTool << ": " << warning << '\n';
@@ -359,8 +362,8 @@ int RunWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
 	s.analytics = std::make_unique<FileAnalyticsSink>(dataDir / "analytics.jsonl");
 	auto warn = [&err](const std::string& message) { err << kTool << ": warning: " << message << '\n'; };
 	s.analytics->onWarning = warn;
-	s.makeWorld = [&s, &o, warn, dataDir] {
-		s.world = std::make_unique<World>(s.content->Project(), o.seed);
+	s.makeWorld = [&s, warn, dataDir] {
+		s.world = std::make_unique<World>(s.content->Project(), s.options.seed);
 		s.world->SetTemplates(&s.content->Library());
 		s.world->SetAudio(s.audio.get());
 		s.world->prefs().onWarning = warn;
@@ -372,7 +375,56 @@ int RunWindow(const std::vector<std::string>& args, std::ostream& out, std::ostr
 	if (o.reload)
 		s.watch = std::make_unique<ContentWatch>(contentDir);
 
-	return screenshot ? RunScreenshot(o, s, player, err) : RunInteractive(s, player, err);
+	if (screenshot)
+	{
+		status = RunScreenshot(o, s, s.player, err);
+		return nullptr;
+	}
+	return std::unique_ptr<WindowGame>(new WindowGame(std::move(session), err));
+}
+
+bool WindowGame::Frame(float dt)
+{
+	Session& s = *m_session;
+	const bool first = s.frame == 0;
+	if (!RunFrame(s, s.player, s.frame, first ? kScriptFrameTime : std::clamp(dt, 0.0f, kLongestFrame), s.pointer, m_err))
+		return false;
+	++s.frame;
+	return true;
+}
+
+int WindowGame::TargetFrameRate() const
+{
+	return m_session->world->time().TargetFrameRate();
+}
+
+int RunWindow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+	int status = kExitOk;
+	const std::unique_ptr<WindowGame> game = WindowGame::Start(args, out, err, status);
+	if (game == nullptr)
+		return status;
+
+	// The desktop owns its loop: real frame times, one Frame each, and a wait for the frame rate the
+	// game asked for, whether or not the display syncs.
+	using Clock = std::chrono::steady_clock;
+	Clock::time_point last = Clock::now();
+	for (;;)
+	{
+		const Clock::time_point start = Clock::now();
+		const float dt = std::chrono::duration<float>(start - last).count();
+		last = start;
+		if (!game->Frame(dt))
+			break;
+		const int fps = game->TargetFrameRate();
+		if (fps > 0)
+		{
+			const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+			if (Clock::now() < due)
+				std::this_thread::sleep_until(due);
+		}
+	}
+	return kExitOk;
 }
 
 } // namespace lineup

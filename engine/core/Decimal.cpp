@@ -498,7 +498,7 @@ std::string ShortestText(float value)
 	}
 	std::string out = sign + text.substr(0, 1);
 	if (n > 1)
-		out += "." + text.substr(1);
+		out.append(".").append(text, 1); // not "." + substr: GCC 12 warns falsely of overlap (-Wrestrict)
 	const int ax = std::abs(x);
 	out += x < 0 ? "e-" : "e+";
 	if (ax < 10)

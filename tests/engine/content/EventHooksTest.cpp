@@ -37,7 +37,9 @@ protected:
 
 	GameObject& Spawn(const std::string& components, const std::string& children = "[]")
 	{
-		return content.Spawn("o" + std::to_string(serial++),
+		std::string name = "o";
+		name += std::to_string(serial++); // not "o" + to_string: GCC 12 warns falsely of overlap (-Wrestrict)
+		return content.Spawn(name,
 			R"({"root": {"name": "Box", "components": [)" + components + R"(], "children": )" + children + "}}");
 	}
 
