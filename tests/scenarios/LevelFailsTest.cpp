@@ -64,7 +64,9 @@ TEST_P(LevelFail, DeathFailTheFailedScreenAndTheRetryOfTheSameLevel)
 	EXPECT_EQ(run.All("sound", {{"number", causeSound}}).size(), 1u);
 	for (const auto& [other, number] : kCauseSound)
 		if (number != causeSound)
+		{
 			EXPECT_FALSE(run.First("sound", {{"number", number}}).has_value()) << "no sound of " << other;
+		}
 
 	const auto screen = run.First("ui", {{"param", "isFail"}, {"value", true}});
 	ASSERT_TRUE(screen.has_value()) << "the failed screen";

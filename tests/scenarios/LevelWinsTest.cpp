@@ -64,7 +64,9 @@ TEST_P(LevelWin, TheKeptInputWinsAtTheFinishAndTheNextLevelStartsBySelf)
 	const auto won = run.Hero("gameState", 3);
 	ASSERT_TRUE(won.has_value());
 	if (!run.Hero("fightIsStarted", true).has_value())
+	{
 		EXPECT_EQ(won, arrived);
+	}
 	EXPECT_LE(*arrived - *won, FramesOf(0.1));
 	for (const char* param : {"isPassed", "isButtonPlay"})
 	{

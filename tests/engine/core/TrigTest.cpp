@@ -118,7 +118,9 @@ TEST(Trig, ValuesNextToAMidpointStillRoundCorrectly)
 		const float x = FloatFromBits(bits);
 		float want;
 		if (NearestFloat(std::cos(static_cast<long double>(x)), want))
+		{
 			ASSERT_TRUE(SameBits(Cos(x), want)) << std::hexfloat << x;
+		}
 	}
 }
 

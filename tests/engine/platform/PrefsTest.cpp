@@ -274,7 +274,9 @@ TEST_P(PrefsRestore, ADamagedFileFallsBackOnTheBackupWithOneWarning)
 	EXPECT_NE(warnings[0].find("prefs.txt.damaged-"), std::string::npos) << warnings[0];
 	EXPECT_NE(warnings[0].find(c.warned), std::string::npos) << warnings[0];
 	if (!c.expected.empty())
+	{
 		EXPECT_EQ(Prefs::Parse(test::TempFolder::Read(File())), c.expected) << "the restored state is written back at once";
+	}
 	p.SetInt("RubiesQRT", 9);
 	EXPECT_EQ(warnings.size(), 1u);
 	Prefs again;
