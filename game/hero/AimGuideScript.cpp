@@ -117,7 +117,7 @@ void AimGuideScript::LateUpdate()
 		{
 			marked = sweep.object;
 			const NewHumanScript* person = sweep.object->GetComponent<NewHumanScript>();
-			const bool stronger = hero->isNumbersMode && person != nullptr && person->power > hero->currentPower;
+			const bool stronger = person != nullptr && hero->WouldDieAbsorbing(*person);
 			color = stronger || sweep.object->CompareTag(tags::Enemy()) ? dangerColor : reachColor;
 		}
 	}

@@ -324,6 +324,9 @@ public:
 	bool IsHeroMoving() const { return isHeroMoving; }
 	bool FightIsStarted() const { return fightIsStarted; }
 	float BaseAngle() const { return baseAngle; }
+	/// Whether absorbing `person` would end the hero (numbers mode, a greater power): what the guide
+	/// and the labels show ahead of the contact rule that decides it.
+	bool WouldDieAbsorbing(const NewHumanScript& person) const;
 	float MovingAngle() const { return movingAngle; }
 	const std::vector<ObjectRef>& FollowHumansList() const { return followHumansList; }
 	const std::vector<ObjectRef>& SnakesList() const { return snakesList; }

@@ -269,4 +269,9 @@ void MainScript::Recruit(GameObject& o, NewHumanScript& human)
 		RaiseEvent(events::kRecruit);
 }
 
+bool MainScript::WouldDieAbsorbing(const NewHumanScript& person) const
+{
+	return isNumbersMode && currentPower < person.power;
+}
+
 } // namespace lineup

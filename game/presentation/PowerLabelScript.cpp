@@ -23,6 +23,9 @@ void PowerLabelScript::Reflect(Fields& f)
 void PowerLabelScript::Awake()
 {
 	text = Ref<Text>(gameObject().GetComponent<Text>());
+	// The person the label names stands above it in the tree and stays there.
+	for (GameObject* o = gameObject().Parent(); o != nullptr && person.Get() == nullptr; o = o->Parent())
+		person = Ref<NewHumanScript>(o->GetComponent<NewHumanScript>());
 }
 
 void PowerLabelScript::LateUpdate()
@@ -42,10 +45,8 @@ void PowerLabelScript::LateUpdate()
 
 	const GameObject* heroObject = FindAgainWhileEmpty(ball, scene(), tags::Ball());
 	const MainScript* hero = heroObject != nullptr ? heroObject->GetComponent<MainScript>() : nullptr;
-	const NewHumanScript* person = nullptr;
-	for (const GameObject* o = gameObject().Parent(); o != nullptr && person == nullptr; o = o->Parent())
-		person = o->GetComponent<NewHumanScript>();
-	showsKill = hero != nullptr && hero->isNumbersMode && person != nullptr && person->power > hero->currentPower;
+	const NewHumanScript* named = person.Get();
+	showsKill = hero != nullptr && named != nullptr && hero->WouldDieAbsorbing(*named);
 	label->color = showsKill ? killColor : absorbColor;
 }
 

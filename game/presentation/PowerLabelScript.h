@@ -6,6 +6,8 @@
 
 namespace lineup {
 
+class NewHumanScript;
+
 class Text;
 
 /// On the Text that shows a person's power in numbers mode (the person's `canvasNumber`), below
@@ -31,6 +33,7 @@ public:
 
 private:
 	Ref<Text> text;
+	Ref<NewHumanScript> person;
 	ObjectRef ball;
 	bool showsKill = false;
 };
