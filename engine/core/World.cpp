@@ -157,21 +157,25 @@ void World::DeliverContacts()
 		const ObjectRef targets[2] = {ObjectRef(selfCollider.gameObject()), bodyObject == &selfCollider.gameObject() ? ObjectRef() : ObjectRef(bodyObject)};
 		for (const ObjectRef& targetRef : targets)
 		{
-			for (size_t i = 0;; ++i)
+			// Only a hook can free or change anything here: the three are looked up again after each.
+			GameObject* target = targetRef.Get();
+			Collider* s = self.Get();
+			Collider* o = other.Get();
+			for (size_t i = 0; target != nullptr && s != nullptr && o != nullptr && i < target->Components().size(); ++i)
 			{
-				GameObject* target = targetRef.Get();
-				if (target == nullptr || i >= target->Components().size() || self == nullptr || other == nullptr)
-					break;
 				Component* c = target->Components()[i].get();
 				// Renderers, colliders and most scripts have no contact hooks: passed over by type.
 				if ((c->Hooks() & kHookTriggers) == 0)
 					continue;
-				if (!c->IsActiveAndEnabled() || !self->IsActiveAndEnabled() || !other->IsActiveAndEnabled())
+				if (!c->IsActiveAndEnabled() || !s->IsActiveAndEnabled() || !o->IsActiveAndEnabled())
 					continue;
 				if (began)
-					c->OnTriggerEnter(*other);
+					c->OnTriggerEnter(*o);
 				else
-					c->OnTriggerStay(*other);
+					c->OnTriggerStay(*o);
+				target = targetRef.Get();
+				s = self.Get();
+				o = other.Get();
 			}
 		}
 	};

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -16,6 +17,11 @@ Collider::~Collider()
 
 GameObject* Collider::AttachedBodyObject() const
 {
+	// Registered with a body on its own object (the common case: a trigger on a moving figure): that
+	// object holds a live Rigidbody (a body leaves the physics world, and its colliders their owner,
+	// when it is disabled or destroyed), so it is the first one up the hierarchy.
+	if (mProxy != nullptr && mProxy->ownerHere)
+		return &gameObject();
 	for (GameObject* o = &gameObject(); o != nullptr; o = o->Parent())
 		if (o->GetComponent<Rigidbody>() != nullptr)
 			return o;

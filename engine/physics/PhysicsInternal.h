@@ -44,6 +44,7 @@ struct ColliderProxy
 	uint64_t serial = 0;
 	BodyProxy* owner = nullptr; ///< registered body this collider moves with, or null
 	bool inCompound = false;    ///< a child of owner's compound shape (else standalone)
+	bool ownerHere = false;     ///< owner's body is on the collider's own object
 
 	// What the Bullet side was built from; a difference at a sync means a rebuild.
 	ColliderShape shape;
@@ -178,11 +179,12 @@ struct PhysicsWorld::Impl
 	void WriteBack();
 	void FindTriggerPairs();
 	/// Records an overlapping pair if it holds a trigger (once per pair and pass).
-	void AddFound(Collider* a, Collider* b);
+	void AddFound(const ColliderProxy* a, const ColliderProxy* b);
 	void ForgetContactsOf(const ColliderProxy& p);
 
 	/// The collider behind a collision object; `childIndex` selects the child of a body's compound.
 	static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+	static ColliderProxy* ProxyOf(const btCollisionObject* object, int childIndex);
 	int GroupOf(int layer) const { return int(1u << layer); }
 	int MaskOf(int layer) const { return int(project.collides[layer]); }
 };

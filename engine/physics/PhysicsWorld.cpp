@@ -138,19 +138,25 @@ PhysicsWorld::Impl::~Impl()
 	}
 }
 
-Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* object, int childIndex)
+ColliderProxy* PhysicsWorld::Impl::ProxyOf(const btCollisionObject* object, int childIndex)
 {
 	const auto* e = static_cast<const PhysicsEntry*>(object->getUserPointer());
 	if (e == nullptr)
 		return nullptr;
 	if (e->collider != nullptr)
-		return e->collider->collider;
+		return e->collider;
 	const auto& children = e->body->children;
 	if (children.empty())
 		return nullptr;
 	if (childIndex >= 0 && size_t(childIndex) < children.size())
-		return children[size_t(childIndex)]->collider;
-	return children.front()->collider;
+		return children[size_t(childIndex)];
+	return children.front();
+}
+
+Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* object, int childIndex)
+{
+	const ColliderProxy* p = ProxyOf(object, childIndex);
+	return p == nullptr ? nullptr : p->collider;
 }
 
 BodyProxy* PhysicsWorld::Impl::FindOwner(const Collider& c) const
@@ -185,6 +191,7 @@ void PhysicsWorld::Impl::Place(ColliderProxy& p)
 {
 	RecordBuiltState(p);
 	p.owner = FindOwner(*p.collider);
+	p.ownerHere = p.owner != nullptr && &p.owner->body->gameObject() == &p.collider->gameObject();
 	p.placed = true;
 	if (p.owner != nullptr)
 		p.owner->members.push_back(&p);
@@ -227,6 +234,7 @@ void PhysicsWorld::Impl::Unplace(ColliderProxy& p)
 		EraseValue(p.owner->members, &p);
 	p.btShape.reset();
 	p.owner = nullptr;
+	p.ownerHere = false;
 	p.inCompound = false;
 	p.placed = false;
 }
@@ -613,7 +621,7 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 			const auto* box0 = static_cast<const btBoxShape*>(s0);
 			const auto* box1 = static_cast<const btBoxShape*>(s1);
 			if (BoxesOverlap(o0->getWorldTransform(), box0->getHalfExtentsWithMargin(), o1->getWorldTransform(), box1->getHalfExtentsWithMargin()))
-				AddFound(ColliderOf(o0, 0), ColliderOf(o1, 0));
+				AddFound(ProxyOf(o0, 0), ProxyOf(o1, 0));
 			continue;
 		}
 		// Cached points go stale (a trigger that left can stay "in contact"): start from none.
@@ -638,7 +646,7 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 				// Points are kept up to a small positive distance; only a real overlap counts.
 				if (pt.getDistance() > 0.0f)
 					continue;
-				AddFound(ColliderOf(manifold->getBody0(), pt.m_index0), ColliderOf(manifold->getBody1(), pt.m_index1));
+				AddFound(ProxyOf(manifold->getBody0(), pt.m_index0), ProxyOf(manifold->getBody1(), pt.m_index1));
 			}
 		}
 	}
@@ -654,17 +662,20 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 		previous.push_back(f.key);
 }
 
-void PhysicsWorld::Impl::AddFound(Collider* a, Collider* b)
+void PhysicsWorld::Impl::AddFound(const ColliderProxy* a, const ColliderProxy* b)
 {
-	if (a == nullptr || b == nullptr || a == b || !(a->isTrigger || b->isTrigger))
+	// The records' trigger flags and serials are the colliders' own: a changed flag is placed
+	// again before the step, and a serial never changes. Reading them here spares a visit to each
+	// collider of every pair.
+	if (a == nullptr || b == nullptr || a == b || !(a->trigger || b->trigger))
 		return;
-	if (a->mPhysicsSerial > b->mPhysicsSerial)
+	if (a->serial > b->serial)
 		std::swap(a, b);
-	const PairKey key{a->mPhysicsSerial, b->mPhysicsSerial};
+	const PairKey key{a->serial, b->serial};
 	// A manifold holds up to four points of one pair.
 	if (!found.empty() && found.back().key == key)
 		return;
-	found.push_back({key, a, b});
+	found.push_back({key, a->collider, b->collider});
 }
 
 void PhysicsWorld::Impl::ForgetContactsOf(const ColliderProxy& p)

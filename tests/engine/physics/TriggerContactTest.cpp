@@ -218,6 +218,96 @@ TEST_F(TriggerContacts, BodyCollidersReportTheChildThatTouches)
 	EXPECT_EQ(bodyRec.events.size(), 2u);
 }
 
+TEST_F(TriggerContacts, ABoxMadeATriggerAtRunTimeMeetsTheGroundUntilMadeSolidAgain)
+{
+	// The pass reads the trigger flag the collider was last placed with: a change between steps is
+	// placed again before the next one, so it counts from that step on.
+	Ground();
+	GameObject& box = Box("Box", {0, 0.3f, 0}, {1, 1, 1});
+	BoxCollider& collider = *box.GetComponent<BoxCollider>();
+	auto& rec = box.AddComponent<ContactRecorder>();
+	Steps(2); // solid on solid ground: nothing
+	collider.isTrigger = true;
+	Steps(2); // enter 2, stay 3
+	collider.isTrigger = false;
+	Steps(2); // nothing
+	collider.isTrigger = true;
+	Steps(1); // enter 6
+	std::vector<std::pair<int64_t, bool>> got;
+	for (const auto& e : rec.events)
+		got.push_back({e.step, e.enter});
+	const std::vector<std::pair<int64_t, bool>> expected = {{2, true}, {3, false}, {6, true}};
+	EXPECT_EQ(got, expected);
+}
+
+TEST_F(TriggerContacts, ContactsReachTheNearestRigidbodysObjectUpTheTree)
+{
+	// A trigger on Child, under Parent, resting on the ground; Rigidbodies on either or both, changed
+	// between two runs of steps. The collider's object hears every contact; the object of the nearest
+	// Rigidbody up the tree, enabled or not, hears them too when it is another one.
+	enum class Change
+	{
+		None,
+		DisableChilds,
+		DestroyChilds,
+		AddOnChild,
+		DestroyParents,
+		DisableThenEnableChilds,
+	};
+	struct Case
+	{
+		const char* name;
+		bool bodyOnChild;
+		bool bodyOnParent;
+		Change change;
+		bool childIsBodyObjectAfter;
+	};
+	const Case cases[] = {
+		{"body on the child", true, false, Change::None, true},
+		{"body on the parent", false, true, Change::None, false},
+		{"both, the child's disabled", true, true, Change::DisableChilds, true},
+		{"both, the child's destroyed", true, true, Change::DestroyChilds, false},
+		{"the parent's, then one added on the child", false, true, Change::AddOnChild, true},
+		{"both, the parent's destroyed", true, true, Change::DestroyParents, true},
+		{"both, the child's disabled and enabled again", true, true, Change::DisableThenEnableChilds, true},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		Restart();
+		Ground();
+		GameObject& parent = world->scene().CreateObject("Parent");
+		GameObject& child = Box("Child", {0, 0.3f, 0}, {1, 1, 1}, 0, true);
+		child.SetParent(&parent);
+		Rigidbody* childBody = c.bodyOnChild ? &Body(child, true, false) : nullptr;
+		Rigidbody* parentBody = c.bodyOnParent ? &Body(parent, true, false) : nullptr;
+		auto& childRec = child.AddComponent<ContactRecorder>();
+		auto& parentRec = parent.AddComponent<ContactRecorder>();
+		const Collider& collider = *child.GetComponent<BoxCollider>();
+
+		Steps(2);
+		EXPECT_EQ(childRec.events.size(), 2u);
+		EXPECT_EQ(parentRec.events.size(), c.bodyOnChild ? 0u : 2u);
+		switch (c.change)
+		{
+		case Change::None: break;
+		case Change::DisableChilds: childBody->SetEnabled(false); break;
+		case Change::DestroyChilds: world->scene().Destroy(*childBody); break;
+		case Change::AddOnChild: Body(child, true, false); break;
+		case Change::DestroyParents: world->scene().Destroy(*parentBody); break;
+		case Change::DisableThenEnableChilds:
+			childBody->SetEnabled(false);
+			childBody->SetEnabled(true);
+			break;
+		}
+		EXPECT_EQ(collider.AttachedBodyObject(), c.childIsBodyObjectAfter ? &child : &parent);
+		Steps(2);
+		EXPECT_EQ(collider.AttachedBodyObject(), c.childIsBodyObjectAfter ? &child : &parent);
+		EXPECT_EQ(childRec.events.size(), 4u);
+		EXPECT_EQ(parentRec.events.size() - (c.bodyOnChild ? 0u : 2u), c.childIsBodyObjectAfter ? 0u : 2u);
+	}
+}
+
 TEST_F(TriggerContacts, AHookThatFreesItsTargetAtOnceEndsTheDeliveryToIt)
 {
 	// A coin that frees itself when touched, and a body whose arm's hook frees the whole body: the
