@@ -9,6 +9,7 @@
 #include "game/crowd/NewHumanScript.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace lineup {
 
@@ -67,6 +68,28 @@ private:
 	double mWalked = 0.0; ///< horizontal path from the start to mAt
 };
 
+/// EulerToQuat of the angles asked for, remembering the last answer: the same angles, bit for bit,
+/// give the same rotation without the trigonometry.
+class RotationMemo
+{
+public:
+	const Quat& Of(const Vec3& degrees)
+	{
+		if (!mHas || std::memcmp(&degrees, &mDegrees, sizeof(Vec3)) != 0)
+		{
+			mDegrees = degrees;
+			mRotation = EulerToQuat(degrees);
+			mHas = true;
+		}
+		return mRotation;
+	}
+
+private:
+	Vec3 mDegrees{0.0f};
+	Quat mRotation{1.0f, 0.0f, 0.0f, 0.0f};
+	bool mHas = false;
+};
+
 /// Places found for the figures of one step, by list index. Reused from step to step (and by every
 /// hero, one at a time on the main thread) so a step allocates nothing once the line has been this
 /// long; it holds nothing between steps.
@@ -97,7 +120,10 @@ void MainScript::UpdateTrail()
 			places[i] = walk.PlaceAt(static_cast<double>(i + 1));
 
 	// Written from the last figure to the first, dropping the gone ones on the way: the ones behind a
-	// gone figure keep this step's places and close up in the next step.
+	// gone figure keep this step's places and close up in the next step. The hero runs straight
+	// between turns, so neighbours mostly stand on entries with the same angles: the rotation of the
+	// last angles seen is kept rather than turned from degrees again for each figure.
+	RotationMemo rotation;
 	for (size_t n = snakesList.size(); n-- > 0;)
 	{
 		GameObject* figure = snakesList[n].Get();
@@ -110,7 +136,7 @@ void MainScript::UpdateTrail()
 		if (const std::optional<Place>& place = places[n])
 		{
 			figure->transform().SetPosition((*place)[0]);
-			figure->transform().SetLocalEulerAngles((*place)[1]);
+			figure->transform().SetLocalRotation(rotation.Of((*place)[1]));
 		}
 	}
 
