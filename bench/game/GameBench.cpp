@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,31 @@ double Fastest(const std::vector<double>& v)
 	return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }
 int gLevelChanges = 40;
+/// --dump-state=FILE: after each frame case's timed frames, every object's name, world position and
+/// rotation in hexadecimal floats, so two builds' runs can be compared bit for bit.
+std::string gDumpPath;
+
+void DumpState(const benchmark::State& state, World& world)
+{
+	if (gDumpPath.empty())
+		return;
+	std::FILE* f = std::fopen(gDumpPath.c_str(), "a");
+	if (f == nullptr)
+	{
+		std::fprintf(stderr, "cannot open %s for the state dump\n", gDumpPath.c_str());
+		std::exit(2);
+	}
+	std::fprintf(f, "# frame case, first argument %lld, thread %d\n", static_cast<long long>(state.range(0)), state.thread_index());
+	for (const GameObject* o : world.scene().Objects())
+	{
+		if (o == nullptr)
+			continue;
+		const Vec3 p = o->transform().Position();
+		const Quat q = o->transform().Rotation();
+		std::fprintf(f, "%s %d %a %a %a %a %a %a %a\n", o->Name().c_str(), o->ActiveInHierarchy() ? 1 : 0, p.x, p.y, p.z, q.w, q.x, q.y, q.z);
+	}
+	std::fclose(f);
+}
 
 /// Times `gFrames` frames of one physics step each (after `kWarmFrames` untimed ones) and counts
 /// their allocations.
@@ -67,6 +93,7 @@ void TimeFrames(benchmark::State& state, PlayWorld& play, BeforeFrame&& beforeFr
 	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 	const AllocationCount after = AllocationsSoFar();
 	clock.on = false;
+	DumpState(state, play.world());
 	// The libraries' shares of the same frames' wall time: what is left is the game's and engine's.
 	if (seconds > 0.0)
 	{
@@ -318,6 +345,8 @@ int main(int argc, char** argv)
 		}
 		else if (std::strncmp(argv[i], "--content=", 10) == 0)
 			PlayWorld::SetContentDir(argv[i] + 10);
+		else if (std::strncmp(argv[i], "--dump-state=", 13) == 0)
+			gDumpPath = argv[i] + 13;
 		else if (std::strncmp(argv[i], "--render-results=", 17) == 0)
 			options.renderResults = argv[i] + 17;
 		else
