@@ -8,9 +8,9 @@ namespace lineup {
 
 Quat AngleAxis(float radians, const Vec3& axis)
 {
-	const float half = radians * 0.5f;
-	const float s = Sin(half);
-	return Quat(Cos(half), axis * s);
+	float s, c;
+	SinCos(radians * 0.5f, s, c);
+	return Quat(c, axis * s);
 }
 
 Quat EulerToQuat(const Vec3& degrees)

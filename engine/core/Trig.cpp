@@ -1,6 +1,7 @@
 #include "engine/core/Trig.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -81,6 +82,24 @@ Dd Neg(Dd a) { return {-a.hi, -a.lo}; }
 
 // ---- rounding to float ----------------------------------------------------------------------------
 
+// The neighbours of a finite float, as std::nextafter towards +inf and -inf gives them, from its
+// bits: the library call is a fifth of a rounding's cost, and every result is rounded.
+float NextUp(float f)
+{
+	if (f == 0.0f)
+		return std::numeric_limits<float>::denorm_min();
+	const uint32_t bits = std::bit_cast<uint32_t>(f);
+	return std::bit_cast<float>(f > 0.0f ? bits + 1u : bits - 1u);
+}
+
+float NextDown(float f)
+{
+	if (f == 0.0f)
+		return -std::numeric_limits<float>::denorm_min();
+	const uint32_t bits = std::bit_cast<uint32_t>(f);
+	return std::bit_cast<float>(f > 0.0f ? bits - 1u : bits + 1u);
+}
+
 /// The float nearest hi + lo when an error of at most `error` cannot change it.
 bool RoundOnce(double hi, double lo, double error, float& out)
 {
@@ -91,8 +110,9 @@ bool RoundOnce(double hi, double lo, double error, float& out)
 		return true;
 	}
 	const double d = (hi - static_cast<double>(f)) + lo; // hi - f is exact
-	const double up = (static_cast<double>(std::nextafter(f, std::numeric_limits<float>::infinity())) - f) * 0.5;
-	const double down = (static_cast<double>(f) - std::nextafter(f, -std::numeric_limits<float>::infinity())) * 0.5;
+	const float above = NextUp(f), below = NextDown(f);
+	const double up = (static_cast<double>(above) - f) * 0.5;
+	const double down = (static_cast<double>(f) - below) * 0.5;
 	if (d + error < up && d - error > -down)
 	{
 		out = f;
@@ -100,12 +120,12 @@ bool RoundOnce(double hi, double lo, double error, float& out)
 	}
 	if (d - error > up)
 	{
-		out = std::nextafter(f, std::numeric_limits<float>::infinity());
+		out = above;
 		return true;
 	}
 	if (d + error < -down)
 	{
-		out = std::nextafter(f, -std::numeric_limits<float>::infinity());
+		out = below;
 		return true;
 	}
 	return false;
@@ -357,7 +377,47 @@ float Trigonometric(float xf, Ratio ratio)
 		});
 }
 
+/// sin and cos of one finite float, each correctly rounded: one reduction and one pair of series
+/// serve both, each result rounded as Trigonometric rounds it.
+void SineAndCosine(float xf, float& sine, float& cosine)
+{
+	const double x = xf;
+	double s, c;
+	SinCosFast(x, s, c);
+	const bool sineDone = RoundOnce(s, 0.0, std::abs(s) * kFastError, sine);
+	const bool cosineDone = RoundOnce(c, 0.0, std::abs(c) * kFastError, cosine);
+	if (sineDone && cosineDone)
+		return;
+	// The rare undecided one: Rounded's second stage, for that one only.
+	Dd sp, cp;
+	SinCosPair(x, sp, cp);
+	const auto second = [](const Dd& z, float& out) {
+		if (!RoundOnce(z.hi, z.lo, std::abs(z.hi) * kPairError, out))
+			out = static_cast<float>(z.hi + z.lo);
+	};
+	if (!sineDone)
+		second(sp, sine);
+	if (!cosineDone)
+		second(cp, cosine);
+}
+
 } // namespace
+
+void SinCos(float x, float& sine, float& cosine)
+{
+	if (!std::isfinite(x))
+	{
+		sine = cosine = std::numeric_limits<float>::quiet_NaN();
+		return;
+	}
+	if (x == 0.0f)
+	{
+		sine = x;
+		cosine = 1.0f;
+		return;
+	}
+	SineAndCosine(x, sine, cosine);
+}
 
 float Sin(float x)
 {
@@ -370,6 +430,8 @@ float Cos(float x)
 {
 	if (!std::isfinite(x))
 		return std::numeric_limits<float>::quiet_NaN();
+	if (x == 0.0f)
+		return 1.0f; // exact; the unturned axes of every Euler rotation land here
 	return Trigonometric(x, Ratio::Cosine);
 }
 

@@ -9,6 +9,8 @@ namespace lineup {
 
 float Sin(float x);
 float Cos(float x);
+/// Sin(x) and Cos(x), bit for bit, for about the cost of one of them.
+void SinCos(float x, float& sine, float& cosine);
 float Tan(float x);
 /// In [-pi/2, pi/2].
 float Atan(float x);

@@ -38,8 +38,15 @@ TEST(Trig, SpecialValuesAreTheCLibrarys)
 		{"atan2 -0 -1", Atan2(-0.0f, -1.0f), -pi}, {"atan2 1 0", Atan2(1.0f, 0.0f), halfPi}, {"atan2 -1 -0", Atan2(-1.0f, -0.0f), -halfPi},
 		{"atan2 inf inf", Atan2(kInf, kInf), 0.785398185f}, {"atan2 -inf -inf", Atan2(-kInf, -kInf), -2.35619450f},
 		{"atan2 1 inf", Atan2(1.0f, kInf), 0.0f}, {"atan2 -1 -inf", Atan2(-1.0f, -kInf), -pi}, {"atan2 nan 1", Atan2(NAN, 1.0f), NAN},
-		{"hypot 3 4", HorizontalLength(3.0f, 4.0f), 5.0f},
+		{"hypot 3 4", HorizontalLength(3.0f, 4.0f), 5.0f}, {"cos -0", Cos(-0.0f), 1.0f},
 	};
+	// SinCos answers as Sin and Cos do, specials included.
+	for (const float x : {0.0f, -0.0f, kInf, -kInf, NAN, std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::max()})
+	{
+		float s, c;
+		SinCos(x, s, c);
+		EXPECT_TRUE(SameBits(s, Sin(x)) && SameBits(c, Cos(x))) << "SinCos(" << x << ") = " << s << ", " << c;
+	}
 	for (const Case& c : cases)
 		EXPECT_TRUE(SameBits(c.got, c.want)) << c.what << ": " << c.got << ", expected " << c.want;
 }
@@ -77,6 +84,8 @@ TEST(Trig, EveryResultIsTheCorrectlyRoundedFloat)
 	const Function functions[] = {
 		{"sin", Sin, [](long double x) { return std::sin(x); }, 20.0f},
 		{"cos", Cos, [](long double x) { return std::cos(x); }, 20.0f},
+		{"sin of SinCos", [](float x) { float s, c; SinCos(x, s, c); return s; }, [](long double x) { return std::sin(x); }, 20.0f},
+		{"cos of SinCos", [](float x) { float s, c; SinCos(x, s, c); return c; }, [](long double x) { return std::cos(x); }, 20.0f},
 		{"tan", Tan, [](long double x) { return std::tan(x); }, 2.0f},
 		{"atan", Atan, [](long double x) { return std::atan(x); }, 50.0f},
 		{"asin", Asin, [](long double x) { return std::asin(x); }, 1.0f},
@@ -119,7 +128,10 @@ TEST(Trig, ValuesNextToAMidpointStillRoundCorrectly)
 		float want;
 		if (NearestFloat(std::cos(static_cast<long double>(x)), want))
 		{
+			float s, c;
+			SinCos(x, s, c);
 			ASSERT_TRUE(SameBits(Cos(x), want)) << std::hexfloat << x;
+			ASSERT_TRUE(SameBits(c, want)) << "SinCos " << std::hexfloat << x;
 		}
 	}
 }
