@@ -18,16 +18,12 @@ Scene& Component::scene() const { return mObject->scene(); }
 World& Component::world() const { return mObject->world(); }
 const SlotTable* Component::Slots() const { return &mObject->scene().Slots(); }
 
-bool Component::IsActiveAndEnabled() const
-{
-	return mEnabled && !mDestroyed && mObject->ActiveInHierarchy() && !mObject->IsDestroyed();
-}
-
 void Component::SetEnabled(bool enabled)
 {
 	if (mEnabled == enabled)
 		return;
 	mEnabled = enabled;
+	mObject->scene().Refresh(*this);
 	if (!mObject->scene().IsLive() || !mAwoken || mDestroyed)
 		return;
 	const bool active = IsActiveAndEnabled();

@@ -105,8 +105,9 @@ public:
 
 	bool IsEnabled() const { return mEnabled; }
 	void SetEnabled(bool enabled);
-	/// Enabled, its object active in the hierarchy, and not destroyed.
-	bool IsActiveAndEnabled() const;
+	/// Enabled, its object active in the hierarchy, and neither destroyed. Kept up to date by the
+	/// scene on every change of those flags, so a pass reads it from the component alone.
+	bool IsActiveAndEnabled() const { return mActive; }
 	bool IsDestroyed() const { return mDestroyed; }
 	/// Start has run.
 	bool IsStarted() const { return mStarted; }
@@ -133,6 +134,7 @@ private:
 	bool mStarted = false;
 	bool mEnabledCalled = false; ///< OnEnable ran and OnDisable has not
 	bool mDestroyed = false;
+	bool mActive = false; ///< IsActiveAndEnabled(), set by Scene::Refresh whenever one of its inputs changes
 };
 
 template <class T>

@@ -113,7 +113,13 @@ void GameObject::SetActive(bool active)
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive)
 {
-	mActiveInHierarchy = parentActive && mActiveSelf;
+	const bool active = parentActive && mActiveSelf;
+	if (active != mActiveInHierarchy)
+	{
+		mActiveInHierarchy = active;
+		for (const auto& c : mComponents)
+			mScene->Refresh(*c);
+	}
 	for (Transform* t : mTransform.Children())
 		t->Owner().UpdateActiveInHierarchy(mActiveInHierarchy);
 }

@@ -50,7 +50,31 @@ void Scene::Register(Component& c)
 	c.mSerial = mNextSerial++;
 	mComponents.push_back(&c);
 	mComponentSerials.push_back(c.mSerial);
-	mComponentHooks.push_back(c.Hooks());
+	mComponentHooks.push_back(0);
+	Refresh(c);
+}
+
+namespace {
+
+/// Place of the entry with `serial` in a creation-order list, or -1.
+std::ptrdiff_t PlaceOf(const std::vector<uint64_t>& serials, uint64_t serial)
+{
+	// Most often the newest (a component just registered or started).
+	if (!serials.empty() && serials.back() == serial)
+		return static_cast<std::ptrdiff_t>(serials.size() - 1);
+	auto it = std::lower_bound(serials.begin(), serials.end(), serial);
+	return it != serials.end() && *it == serial ? it - serials.begin() : -1;
+}
+
+} // namespace
+
+void Scene::Refresh(Component& c)
+{
+	const GameObject& o = *c.mObject;
+	c.mActive = c.mEnabled && !c.mDestroyed && o.mActiveInHierarchy && !o.mDestroyed;
+	const std::ptrdiff_t place = PlaceOf(mComponentSerials, c.mSerial);
+	if (place >= 0 && mComponents[static_cast<size_t>(place)] == &c)
+		mComponentHooks[static_cast<size_t>(place)] = c.mActive && c.mStarted ? c.Hooks() : 0;
 }
 
 void Scene::Wake(Component& c)
@@ -194,6 +218,8 @@ void Scene::MarkDestroyed(GameObject& object)
 	if (object.mDestroyed)
 		return;
 	object.mDestroyed = true;
+	for (const auto& c : object.mComponents)
+		Refresh(*c);
 	// By index, reading the lists again after each hook: a hook may add components or children to
 	// this dying tree (they are destroyed with it, so they are marked too), which can move the
 	// lists. A hook that frees the object at once ends the walk.
@@ -211,6 +237,7 @@ void Scene::MarkDestroyed(GameObject& object)
 				return;
 		}
 		c->mDestroyed = true;
+		Refresh(*c);
 		if (c->mAwoken && IsLive())
 		{
 			c->OnDestroy();
@@ -250,6 +277,7 @@ void Scene::Destroy(Component& component)
 		component.OnDisable();
 	}
 	component.mDestroyed = true;
+	Refresh(component);
 	const Ref<Component> ref(component);
 	if (component.mAwoken && IsLive())
 		component.OnDestroy();
@@ -257,13 +285,6 @@ void Scene::Destroy(Component& component)
 }
 
 namespace {
-
-/// Place of the entry with `serial` in a creation-order list, or -1.
-std::ptrdiff_t PlaceOf(const std::vector<uint64_t>& serials, uint64_t serial)
-{
-	auto it = std::lower_bound(serials.begin(), serials.end(), serial);
-	return it != serials.end() && *it == serial ? it - serials.begin() : -1;
-}
 
 /// Removes the null places of `list` and the serials (and, if given, the hook bits) beside them,
 /// keeping order.
@@ -293,7 +314,11 @@ void Scene::FreeComponent(Component& c)
 	mSlots.Remove(c.mHandle);
 	const std::ptrdiff_t place = PlaceOf(mComponentSerials, c.mSerial);
 	if (place >= 0 && mComponents[static_cast<size_t>(place)] == &c)
+	{
 		mComponents[static_cast<size_t>(place)] = nullptr;
+		mComponentHooks[static_cast<size_t>(place)] = 0;
+	}
+	c.mActive = false;
 	mCompact = true;
 	// Only a component that woke and has not started can be waiting for its Start.
 	if (IsLive() && c.mAwoken && !c.mStarted)

@@ -89,9 +89,10 @@ public:
 	const SlotTable& Slots() const { return mSlots; }
 	/// Components in creation order (null where one was freed this frame until compaction).
 	const std::vector<Component*>& ComponentsInOrder() const { return mComponents; }
-	/// Beside each place of ComponentsInOrder: the hooks its component's type overrides
-	/// (ComponentHooks bits), so a pass can pass over the others without reading them.
-	const std::vector<uint8_t>& ComponentHooksInOrder() const { return mComponentHooks; }
+	/// Beside each place of ComponentsInOrder: the hooks a pass calls on its component now
+	/// (ComponentHooks bits): those its type overrides while it is active and enabled and has
+	/// started, none otherwise. Kept on every change, so a pass reads no component it passes over.
+	const std::vector<uint8_t>& ComponentPassHooksInOrder() const { return mComponentHooks; }
 	size_t ObjectCount() const { return mObjects.size(); }
 
 private:
@@ -101,6 +102,9 @@ private:
 
 	GameObject& NewObject(std::string name, GameObject* parent);
 	void Register(Component& component);
+	/// Sets the component's IsActiveAndEnabled() and its pass hooks from its own and its object's
+	/// flags. Called wherever one of them changes.
+	void Refresh(Component& component);
 	/// Awake + OnEnable for the components of a freshly built tree, given in pre-order (parents first).
 	void WakeObjects(const std::vector<GameObject*>& preorder);
 	void Wake(Component& component);
@@ -129,7 +133,7 @@ private:
 	// creation order, so a binary search finds an entry's place without scanning the list.
 	std::vector<uint64_t> mObjectSerials;
 	std::vector<uint64_t> mComponentSerials;
-	std::vector<uint8_t> mComponentHooks;
+	std::vector<uint8_t> mComponentHooks; ///< see ComponentPassHooksInOrder
 	/// Components freed since the last PurgePendingStarts (their addresses only, never dereferenced).
 	std::vector<const Component*> mFreedComponents;
 	/// Per tag id: the objects carrying it in creation order (null where one left until Compact), so

@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <iostream>
 
@@ -97,6 +98,7 @@ void World::RunPendingStarts()
 				continue;
 			}
 			c->mStarted = true;
+			mScene->Refresh(*c);
 			c->Start();
 		}
 		// Keep inactive ones for later without spinning.
@@ -107,14 +109,15 @@ void World::RunPendingStarts()
 
 namespace {
 
-// Calls `hook` on every active component that existed when the pass began and whose type overrides
-// it (`bit`), in creation order. The others are passed over by their hook bits alone: a level holds
-// many components (renderers, colliders, widgets) that have nothing to do in a step.
+// Calls `hook` on every active, started component that existed when the pass began and whose type
+// overrides it (`bit`), in creation order. The others are passed over by the scene's pass hooks
+// alone, without reading them: a level holds many components (renderers, colliders, widgets) that
+// have nothing to do in a step, and reading each one's and its object's flags was a cache miss apiece.
 template <class F>
 void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 {
 	const auto& list = scene.ComponentsInOrder();
-	const auto& hooks = scene.ComponentHooksInOrder();
+	const auto& hooks = scene.ComponentPassHooksInOrder();
 	const size_t count = list.size();
 	struct PassGuard
 	{
@@ -124,11 +127,18 @@ void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 	} guard(scene);
 	for (size_t i = 0; i < count && i < list.size(); ++i)
 	{
+#ifndef NDEBUG
+		// The kept hooks agree with the flags they stand for, both ways.
+		if (const Component* c = list[i])
+		{
+			const bool active = c->IsEnabled() && !c->IsDestroyed() && c->gameObject().ActiveInHierarchy() && !c->gameObject().IsDestroyed();
+			assert(c->IsActiveAndEnabled() == active);
+			assert(((hooks[i] & bit) != 0) == (active && c->IsStarted() && (c->Hooks() & bit) != 0));
+		}
+#endif
 		if ((hooks[i] & bit) == 0)
 			continue;
-		Component* c = list[i];
-		if (c != nullptr && c->IsActiveAndEnabled() && c->IsStarted())
-			hook(*c);
+		hook(*list[i]);
 	}
 }
 
