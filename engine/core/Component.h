@@ -1,5 +1,6 @@
 #pragma once
 // Base of every behaviour attached to a GameObject.
+#include "engine/core/BlockPool.h"
 #include "engine/core/Ref.h"
 
 #include <functional>
@@ -61,7 +62,8 @@ class World;
 ///   (its object deactivated, the component disabled, or before OnDestroy);
 /// - OnDestroy: when the object or the component goes away.
 /// A destroyed component gets no further hooks, but answers calls until the end of the frame.
-class Component
+/// Components live in the block pool: one freed in play leaves its block to the next of its size.
+class Component : public PooledAllocation
 {
 public:
 	using SlotBase = Component;

@@ -14,10 +14,13 @@ namespace lineup {
 
 class Scene;
 
-class GameObject
+/// Objects live in the block pool, and so do their component lists: an object freed in play leaves
+/// its storage to the next one made.
+class GameObject : public PooledAllocation
 {
 public:
 	using SlotBase = GameObject;
+	using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
 
 	GameObject(const GameObject&) = delete;
 	GameObject& operator=(const GameObject&) = delete;
@@ -129,7 +132,7 @@ public:
 		for (const Transform* child : mTransform.Children())
 			child->Owner().template GetComponentsInChildren<T>(out, includeInactive);
 	}
-	const std::vector<std::unique_ptr<Component>>& Components() const { return mComponents; }
+	const ComponentList& Components() const { return mComponents; }
 
 	/// Kept alive across level changes: Scene::DestroyAllExceptPersistent skips it.
 	bool IsPersistent() const { return mPersistent; }
@@ -161,7 +164,7 @@ private:
 	Tag mTag;
 	int mLayer = 0;
 	Transform mTransform{*this};
-	std::vector<std::unique_ptr<Component>> mComponents;
+	ComponentList mComponents;
 	SlotHandle mHandle;
 	uint64_t mSerial = 0;
 	bool mActiveSelf = true;

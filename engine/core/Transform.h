@@ -1,5 +1,6 @@
 #pragma once
 // Local pose relative to the parent; world values are derived on request.
+#include "engine/core/BlockPool.h"
 #include "engine/core/Math.h"
 
 #include <vector>
@@ -11,6 +12,8 @@ class GameObject;
 class Transform
 {
 public:
+	/// Child lists live in the block pool with their objects.
+	using ChildList = std::vector<Transform*, PoolAllocator<Transform*>>;
 	explicit Transform(GameObject& owner) : mOwner(owner) {}
 	Transform(const Transform&) = delete;
 	Transform& operator=(const Transform&) = delete;
@@ -50,7 +53,7 @@ public:
 
 	// Hierarchy.
 	Transform* Parent() const { return mParent; }
-	const std::vector<Transform*>& Children() const { return mChildren; }
+	const ChildList& Children() const { return mChildren; }
 	/// Re-parents; with worldPositionStays the world pose is kept, else the local pose is.
 	/// A null parent makes the object a root.
 	void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -74,7 +77,7 @@ private:
 	Quat mLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
 	Vec3 mLocalScale{1.0f};
 	Transform* mParent = nullptr;
-	std::vector<Transform*> mChildren;
+	ChildList mChildren;
 	uint32_t mVersion = 1;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -25,6 +26,8 @@ World::~World()
 	mScene.reset();
 	mNav.reset();
 	mPhysics.reset();
+	// What the world freed into the block pool goes back to the C heap with it.
+	blockpool::Trim();
 }
 
 void World::SetTrace(Trace* trace)

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxOverlap.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
@@ -689,7 +690,8 @@ void PhysicsWorld::Impl::ForgetContactsOf(const ColliderProxy& p)
 // ---------------------------------------------------------------------------------------------
 // PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(World& world, const ProjectSettings& project) : mImpl(std::make_unique<Impl>(world, project)) {}
+// Bullet's allocator goes to the block pool before Bullet's world is built.
+PhysicsWorld::PhysicsWorld(World& world, const ProjectSettings& project) : mImpl((UseBlockPoolForBullet(), std::make_unique<Impl>(world, project))) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

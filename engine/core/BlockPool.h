@@ -1,0 +1,70 @@
+#pragma once
+// Kept blocks for objects made and freed in play: each size class holds the blocks freed to it and
+// hands them out again, so a level that makes and frees objects (spawned units, falling cubes, the
+// physics library's records of them) stops asking the C heap once it has been this busy.
+//
+// Blocks come from the C heap one by one, so the sanitizer build still sees each block's bounds; a
+// kept block is poisoned there until it is handed out again, so a use after free is still caught
+// (until the block is reused). The lists are per thread: a block freed on another thread than the
+// one that made it simply joins that thread's lists.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace lineup {
+
+namespace blockpool {
+
+/// Requests up to this many bytes are kept by size class (16-byte steps); larger ones go straight to
+/// the C heap.
+inline constexpr size_t kLargestKept = 4096;
+/// Alignment of every block.
+inline constexpr size_t kAlignment = 16;
+
+/// A block of at least `bytes` (16-byte aligned). Never null: throws std::bad_alloc.
+void* Allocate(size_t bytes);
+/// Gives back a block from Allocate with the same `bytes`. Null is ignored.
+void Free(void* block, size_t bytes) noexcept;
+/// Returns every kept block of this thread to the C heap (a world going away calls it).
+void Trim() noexcept;
+
+struct Stats
+{
+	size_t keptBlocks = 0; ///< blocks waiting in this thread's lists
+	size_t keptBytes = 0;
+	uint64_t fresh = 0;    ///< blocks taken from the C heap by this thread
+	uint64_t reused = 0;   ///< blocks handed out again from the lists
+};
+/// This thread's lists, for tests and benchmarks.
+Stats ThisThread() noexcept;
+
+} // namespace blockpool
+
+/// A standard allocator over the block pool, for the lists every object carries (its components,
+/// its children): a freed object's list storage serves the next object's.
+template <class T>
+struct PoolAllocator
+{
+	using value_type = T;
+	PoolAllocator() noexcept = default;
+	template <class U>
+	PoolAllocator(const PoolAllocator<U>&) noexcept {}
+	T* allocate(size_t n) { return static_cast<T*>(blockpool::Allocate(n * sizeof(T))); }
+	void deallocate(T* p, size_t n) noexcept { blockpool::Free(p, n * sizeof(T)); }
+	template <class U>
+	bool operator==(const PoolAllocator<U>&) const noexcept { return true; }
+	static_assert(alignof(T) <= blockpool::kAlignment, "the pool's blocks are 16-byte aligned");
+};
+
+/// Class-level allocation from the block pool: `struct X : PooledAllocation { ... }`. Derived classes
+/// are allocated at their own size (sized delete through a virtual destructor passes it).
+struct PooledAllocation
+{
+	static void* operator new(size_t bytes) { return blockpool::Allocate(bytes); }
+	static void operator delete(void* p, size_t bytes) noexcept { blockpool::Free(p, bytes); }
+	// Over-aligned classes keep the C++ heap's aligned forms.
+	static void* operator new(size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
+	static void operator delete(void* p, size_t bytes, std::align_val_t a) noexcept { ::operator delete(p, bytes, a); }
+};
+
+} // namespace lineup
