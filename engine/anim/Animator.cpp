@@ -106,6 +106,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> compiled)
 	mStateTime = 0.0f;
 	if (mController == nullptr)
 		return;
+	mValues.reserve(mController->Parameters().size());
 	for (const AnimatorParam& p : mController->Parameters())
 		mValues.push_back(p.initial);
 	mState = mController->EntryState();

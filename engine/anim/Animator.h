@@ -73,7 +73,7 @@ private:
 
 	std::shared_ptr<const AnimatorController> mController;
 	std::shared_ptr<const std::vector<StateEvent>> mEvents;
-	std::vector<AnimatorValue> mValues;
+	std::vector<AnimatorValue, PoolAllocator<AnimatorValue>> mValues; ///< in the block pool: animators come and go with units made in play
 	int mState = -1;
 	float mStateTime = 0.0f;
 	mutable std::vector<std::string> mReported; ///< names already logged as missing

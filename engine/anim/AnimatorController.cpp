@@ -342,7 +342,7 @@ int AnimatorController::FindState(std::string_view name) const
 	return -1;
 }
 
-bool AnimatorController::Holds(const AnimatorTransition& t, float stateTime, const std::vector<AnimatorValue>& values) const
+bool AnimatorController::Holds(const AnimatorTransition& t, float stateTime, std::span<const AnimatorValue> values) const
 {
 	if (stateTime < t.after)
 		return false;
@@ -365,7 +365,7 @@ bool AnimatorController::Holds(const AnimatorTransition& t, float stateTime, con
 	return true;
 }
 
-int AnimatorController::Choose(int state, float stateTime, const std::vector<AnimatorValue>& values) const
+int AnimatorController::Choose(int state, float stateTime, std::span<const AnimatorValue> values) const
 {
 	if (state < 0)
 		return -1;

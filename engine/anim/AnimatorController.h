@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,10 +97,10 @@ public:
 
 	/// The transition to take from `state` after `stateTime` seconds in it, or -1. "Any" transitions
 	/// are tried first, then the state's own, each group in file order; the first that holds wins.
-	int Choose(int state, float stateTime, const std::vector<AnimatorValue>& values) const;
+	int Choose(int state, float stateTime, std::span<const AnimatorValue> values) const;
 
 private:
-	bool Holds(const AnimatorTransition& t, float stateTime, const std::vector<AnimatorValue>& values) const;
+	bool Holds(const AnimatorTransition& t, float stateTime, std::span<const AnimatorValue> values) const;
 
 	std::vector<AnimatorParam> mParams;
 	std::vector<std::string> mStates;

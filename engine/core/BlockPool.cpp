@@ -12,6 +12,9 @@
 
 #if defined(LINEUP_POOL_POISON)
 #include <sanitizer/asan_interface.h>
+
+#include <cstdio>
+#include <cstdlib>
 #define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
 #else
@@ -29,6 +32,16 @@ struct KeptBlock
 {
 	KeptBlock* next;
 };
+
+// Under the address sanitizer each block starts with a link of its own ahead of what the caller
+// gets: the caller's whole block is poisoned while it is kept (a stale call through a freed
+// object's first word is caught too), and the leak checker still finds kept blocks through links
+// it can read.
+#if defined(LINEUP_POOL_POISON)
+constexpr size_t kLink = kAlignment;
+#else
+constexpr size_t kLink = 0;
+#endif
 
 /// Plain data, so the lists stay usable while statics are destroyed after the thread's end.
 struct Lists
@@ -56,16 +69,17 @@ void* Allocate(size_t bytes)
 	const size_t cls = ClassOf(bytes);
 	if (KeptBlock* block = lists.head[cls])
 	{
-		POOL_UNPOISON(block, ClassBytes(cls));
 		lists.head[cls] = block->next;
 		--lists.keptBlocks;
 		lists.keptBytes -= ClassBytes(cls);
 		++lists.reused;
-		return block;
+		unsigned char* user = reinterpret_cast<unsigned char*>(block) + kLink;
+		POOL_UNPOISON(user, ClassBytes(cls));
+		return user;
 	}
 	++lists.fresh;
 	// The whole class size, so the block serves any later request of its class.
-	return ::operator new(ClassBytes(cls));
+	return static_cast<unsigned char*>(::operator new(ClassBytes(cls) + kLink)) + kLink;
 }
 
 void Free(void* block, size_t bytes) noexcept
@@ -79,12 +93,19 @@ void Free(void* block, size_t bytes) noexcept
 	}
 	Lists& lists = tLists;
 	const size_t cls = ClassOf(bytes);
-	auto* kept = static_cast<KeptBlock*>(block);
+#if defined(LINEUP_POOL_POISON)
+	if (__asan_address_is_poisoned(block))
+	{
+		std::fprintf(stderr, "blockpool: block %p of %zu bytes freed twice\n", block, bytes);
+		std::abort();
+	}
+#endif
+	auto* kept = reinterpret_cast<KeptBlock*>(static_cast<unsigned char*>(block) - kLink);
 	kept->next = lists.head[cls];
 	lists.head[cls] = kept;
 	++lists.keptBlocks;
 	lists.keptBytes += ClassBytes(cls);
-	POOL_POISON(kept, ClassBytes(cls));
+	POOL_POISON(block, ClassBytes(cls));
 }
 
 void Trim() noexcept
@@ -93,8 +114,8 @@ void Trim() noexcept
 	for (size_t cls = 0; cls < kClasses; ++cls)
 		while (KeptBlock* block = lists.head[cls])
 		{
-			POOL_UNPOISON(block, ClassBytes(cls));
 			lists.head[cls] = block->next;
+			POOL_UNPOISON(reinterpret_cast<unsigned char*>(block) + kLink, ClassBytes(cls));
 			::operator delete(block);
 		}
 	lists.keptBlocks = 0;

@@ -2,6 +2,7 @@
 // Bullet-side records of colliders and bodies. Engine-internal: only engine/physics sources include
 // this header, so Bullet types stay out of every header the game sees.
 #include "engine/content/Project.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -37,7 +38,8 @@ struct PhysicsEntry
 
 /// A registered collider: either a collision object of its own (triggers, colliders without a body,
 /// colliders on a body's children that are triggers) or a child of its body's compound shape.
-struct ColliderProxy
+/// Proxies live in the block pool, like the objects they serve.
+struct ColliderProxy : PooledAllocation
 {
 	Collider* collider = nullptr;
 	size_t index = 0; ///< in Impl::colliders
@@ -66,7 +68,9 @@ struct ColliderProxy
 	std::unique_ptr<btCollisionObject> object;
 };
 
-struct BodyProxy
+using ProxyList = std::vector<ColliderProxy*, PoolAllocator<ColliderProxy*>>;
+
+struct BodyProxy : PooledAllocation
 {
 	Rigidbody* body = nullptr;
 	size_t index = 0; ///< in Impl::bodies
@@ -74,12 +78,12 @@ struct BodyProxy
 	btCompoundShape compound{false, 0};
 	std::unique_ptr<btRigidBody> rb;
 	/// Compound children in child-index order.
-	std::vector<ColliderProxy*> children;
+	ProxyList children;
 	/// Every collider whose owner this is (compound children and standalone triggers).
-	std::vector<ColliderProxy*> members;
+	ProxyList members;
 	bool shapeDirty = true;
 	/// Shapes of children removed since the last rebuild; the compound may still point at them.
-	std::vector<std::unique_ptr<btCollisionShape>> retired;
+	std::vector<std::unique_ptr<btCollisionShape>, PoolAllocator<std::unique_ptr<btCollisionShape>>> retired;
 
 	// Settings the Bullet body was configured with.
 	bool kinematic = false;
@@ -144,6 +148,7 @@ struct PhysicsWorld::Impl
 	std::vector<Found> found;      ///< scratch of the trigger pass
 	std::vector<TriggerContact> contacts;
 	btManifoldArray manifolds;     ///< scratch
+	std::vector<Collider*> collidersBelow; ///< AddBody's scratch
 
 	Impl(World& w, const ProjectSettings& p);
 	~Impl();

@@ -29,8 +29,8 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 	btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
-template <class T>
-void EraseValue(std::vector<T*>& list, T* value)
+template <class List, class T>
+void EraseValue(List& list, T* value)
 {
 	auto it = std::find(list.begin(), list.end(), value);
 	if (it != list.end())
@@ -783,8 +783,11 @@ void PhysicsWorld::AddBody(Rigidbody& body)
 	BodyProxy& ref = *b;
 	m.bodies.push_back(std::move(b));
 
-	// Colliders below the body that were standalone (or on a farther body) now move with it.
+	// Colliders below the body that were standalone (or on a farther body) now move with it. The
+	// list's storage is kept from body to body.
 	std::vector<Collider*> below;
+	below.swap(m.collidersBelow);
+	below.clear();
 	body.gameObject().GetComponentsInChildren<Collider>(below);
 	for (Collider* c : below)
 		if (c->mProxy != nullptr && c->mPhysics == this && m.FindOwner(*c) == &ref)
@@ -792,6 +795,7 @@ void PhysicsWorld::AddBody(Rigidbody& body)
 			m.Unplace(*c->mProxy);
 			m.Place(*c->mProxy);
 		}
+	below.swap(m.collidersBelow);
 	m.FlushBodies();
 	if (ref.shapeDirty)
 		m.RebuildBody(ref);
@@ -816,7 +820,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body, bool teardown)
 	// A body enabled again carries on with its velocity.
 	body.mVelocity = ToVec3(b->rb->getLinearVelocity());
 	body.mAngularVelocity = ToVec3(b->rb->getAngularVelocity());
-	const std::vector<ColliderProxy*> members = b->members;
+	const ProxyList members = b->members;
 	for (ColliderProxy* p : members)
 		m.Unplace(*p);
 	body.mProxy = nullptr;

@@ -179,9 +179,10 @@ TEST_F(PooledObjects, DestroyingAndRemakingInOneFrameRunsEachObjectsHooksOnce)
 			EXPECT_EQ(made.updates, 0);
 			EXPECT_EQ(made.tuned, 7);
 		}
+		const ObjectRef last = r.made;
 		world.scene().DestroyImmediate(driver);
-		if (GameObject* last = r.made.Get())
-			world.scene().DestroyImmediate(*last);
+		if (last != nullptr)
+			world.scene().DestroyImmediate(*last.Get());
 	}
 }
 
