@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerBroadphase.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -120,7 +121,7 @@ struct PhysicsWorld::Impl
 	Vec3 gravity;
 	btDefaultCollisionConfiguration config;
 	TriggerAwareDispatcher dispatcher{&config};
-	btDbvtBroadphase broadphase;
+	LayerBroadphase broadphase;
 	btSequentialImpulseConstraintSolver solver;
 	btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 	LayerFilter filter;

@@ -1,0 +1,63 @@
+#pragma once
+// Bullet broadphase with one bounding-volume tree per collision group. Engine-internal: only
+// engine/physics sources include this header.
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+
+namespace lineup {
+
+/// A proxy of LayerBroadphase: its leaf in the tree of its layer.
+struct LayerProxy : btBroadphaseProxy
+{
+	using btBroadphaseProxy::btBroadphaseProxy;
+	btDbvtNode* leaf = nullptr;
+	int tree = 0; ///< the layer: the bit of its collision group
+};
+
+/// Keeps the proxies of each layer in a tree of their own; a proxy's collision group is its layer's
+/// bit, its mask the layers it meets. A proxy that leaves its fattened box looks for new pairs only
+/// in the trees of the layers its mask accepts, so layers that never meet never visit each other: a
+/// crowd of followers whose layer meets only the ground costs one ground lookup per follower, not a
+/// walk through every follower packed around it.
+///
+/// Pairs are those of Bullet's own dynamic tree broadphase: a pair is added when the fattened
+/// boxes (the box grown by `gDbvtMargin` when the proxy leaves it) first overlap, passed through the
+/// pair cache's filter, and removed at the next `calculateOverlappingPairs` once the fattened
+/// boxes are apart.
+class LayerBroadphase final : public btBroadphaseInterface
+{
+public:
+	LayerBroadphase() = default;
+	~LayerBroadphase() override;
+	LayerBroadphase(const LayerBroadphase&) = delete;
+	LayerBroadphase& operator=(const LayerBroadphase&) = delete;
+
+	btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr, int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+	void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+	void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
+	void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+	void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+	void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+	/// Removes the pairs whose fattened boxes no longer overlap; new pairs were added as proxies moved.
+	void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+	btOverlappingPairCache* getOverlappingPairCache() override { return &mPairs; }
+	const btOverlappingPairCache* getOverlappingPairCache() const override { return &mPairs; }
+	void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+	void printStats() override {}
+
+	static constexpr int kLayers = 32;
+
+private:
+	/// Adds the pairs of `proxy` with every proxy of an accepted group whose fattened box overlaps.
+	void FindPairs(LayerProxy& proxy);
+
+	btDbvt mTrees[kLayers];
+	btHashedOverlappingPairCache mPairs;
+	btNodeStack mStack; ///< scratch of box and ray tests
+	uint32_t mChanged = 0; ///< trees changed since the last pair pass, one bit each
+	int mNextId = 0;
+	bool mNeedCleanup = false;
+};
+
+} // namespace lineup

@@ -1,0 +1,191 @@
+// The broadphase keeps one tree per layer: pairs are still found for every layer pair that meets,
+// whatever moves, jumps, switches off or changes layer, and queries still reach every layer.
+#include "PhysicsFixture.h"
+
+#include <algorithm>
+#include <random>
+#include <utility>
+
+namespace lineup::testing {
+namespace {
+
+class Broadphase : public PhysicsScene
+{
+protected:
+	/// Layers spread over the mask's bits, the highest ones included.
+	static constexpr int kLayers[] = {0, 3, 4, 30, 31};
+
+	/// Clears the layers' rows and lets exactly the listed pairs meet (each pair both ways).
+	void Meet(std::initializer_list<std::pair<int, int>> pairs)
+	{
+		for (int l : kLayers)
+			project.collides[l] = 0;
+		for (int l : kLayers)
+			for (int other = 0; other < 32; ++other)
+				project.collides[other] &= ~(1u << l);
+		for (const auto& [a, b] : pairs)
+		{
+			project.collides[a] |= 1u << b;
+			project.collides[b] |= 1u << a;
+		}
+		Restart();
+	}
+};
+
+struct Piece
+{
+	GameObject* object;
+	BoxCollider* box;
+	bool fixed;    ///< a static solid that never moves
+	Rigidbody* body; ///< a dynamic body, or null
+};
+
+TEST_F(Broadphase, TriggerContactsAreExactlyTheOverlapsWhileCollidersMoveJumpAndChangeLayers)
+{
+	// Layer 0 meets nothing of its own, 4 and 30 meet themselves, 31 meets 4 and 30 only.
+	Meet({{0, 3}, {0, 4}, {0, 30}, {3, 3}, {3, 31}, {4, 4}, {4, 31}, {30, 30}, {30, 31}});
+	std::mt19937 rng(17);
+	auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+	auto chance = [&](float p) { return uniform(0.0f, 1.0f) < p; };
+	auto anywhere = [&] { return Vec3(uniform(-4, 4), uniform(-0.5f, 0.5f), uniform(-4, 4)); };
+
+	std::vector<Piece> pieces;
+	for (int i = 0; i < 60; ++i)
+	{
+		const int layer = kLayers[i % 5];
+		const bool trigger = i % 3 != 0;
+		GameObject& o = Box(std::string("B").append(std::to_string(i)), anywhere(), {uniform(0.3f, 1.8f), uniform(0.3f, 1.8f), uniform(0.3f, 1.8f)}, layer, trigger);
+		Piece p{&o, o.GetComponent<BoxCollider>(), !trigger && i % 2 == 0, nullptr};
+		if (!trigger && i % 2 == 1 && i < 30)
+		{
+			// Dynamic, without gravity or turning: they slide where the others push them.
+			p.body = &Body(o, false, false);
+			p.body->freezeRotationX = p.body->freezeRotationY = p.body->freezeRotationZ = true;
+		}
+		pieces.push_back(p);
+	}
+
+	size_t seen = 0;
+	for (int step = 0; step < 200; ++step)
+	{
+		for (Piece& p : pieces)
+		{
+			if (p.fixed)
+				continue;
+			if (p.body != nullptr)
+			{
+				p.body->SetVelocity({uniform(-6, 6), uniform(-2, 2), uniform(-6, 6)});
+				continue;
+			}
+			Transform& t = p.object->transform();
+			if (chance(0.04f))
+				t.SetPosition(anywhere()); // a jump clear of its old place
+			else if (chance(0.7f))
+				t.SetPosition(glm::clamp(t.Position() + Vec3(uniform(-0.3f, 0.3f), uniform(-0.1f, 0.1f), uniform(-0.3f, 0.3f)), Vec3(-5), Vec3(5)));
+			if (chance(0.02f))
+				p.box->SetEnabled(!p.box->IsEnabled());
+			if (chance(0.01f))
+				p.object->SetLayer(kLayers[std::uniform_int_distribution<int>(0, 4)(rng)]);
+		}
+		Steps(1);
+
+		// Every pair with a trigger whose layers meet and whose boxes overlap, and no other; pairs
+		// within a hair of touching could go either way and are left out of both lists.
+		using Key = std::pair<uint64_t, uint64_t>;
+		std::vector<Key> expected;
+		std::vector<Key> unsure;
+		for (size_t i = 0; i < pieces.size(); ++i)
+			for (size_t j = i + 1; j < pieces.size(); ++j)
+			{
+				const BoxCollider& a = *pieces[i].box;
+				const BoxCollider& b = *pieces[j].box;
+				if (!a.IsEnabled() || !b.IsEnabled() || !(a.isTrigger || b.isTrigger) || !project.LayersMeet(a.gameObject().Layer(), b.gameObject().Layer()))
+					continue;
+				const Vec3 gap = glm::abs(a.transform().Position() - b.transform().Position()) - 0.5f * (a.size + b.size);
+				const float outside = std::max({gap.x, gap.y, gap.z});
+				const Key key = std::minmax(a.PhysicsSerial(), b.PhysicsSerial());
+				if (std::abs(outside) < 1e-4f)
+					unsure.push_back(key);
+				else if (outside < 0.0f)
+					expected.push_back(key);
+			}
+		std::vector<Key> reported;
+		for (const TriggerContact& c : physics().Contacts())
+		{
+			const Key key = std::minmax(c.a->PhysicsSerial(), c.b->PhysicsSerial());
+			if (std::find(unsure.begin(), unsure.end(), key) == unsure.end())
+				reported.push_back(key);
+		}
+		std::sort(expected.begin(), expected.end());
+		std::sort(reported.begin(), reported.end());
+		ASSERT_EQ(reported, expected) << "step " << step;
+		seen += expected.size();
+	}
+	// The scene is dense enough to hold many overlaps at every step.
+	EXPECT_GT(seen, 200u * 10u);
+}
+
+TEST_F(Broadphase, QueriesReachEveryLayer)
+{
+	// One slab per layer, each lower than the last, all under the same column.
+	for (size_t i = 0; i < std::size(kLayers); ++i)
+		Box(std::string("Slab").append(std::to_string(kLayers[i])), {0, -0.5f - 2.0f * static_cast<float>(i), 0}, {4, 1, 4}, kLayers[i]);
+	physics().SyncTransforms();
+	for (size_t i = 0; i < std::size(kLayers); ++i)
+	{
+		const std::string name = std::string("Slab").append(std::to_string(kLayers[i]));
+		SCOPED_TRACE(name);
+		LayerMask mask;
+		mask.bits = 1u << kLayers[i];
+		const float top = -2.0f * static_cast<float>(i);
+		const auto ray = physics().Raycast({0, 5, 0}, {0, -1, 0}, 100.0f, mask);
+		ASSERT_TRUE(ray.has_value());
+		EXPECT_EQ(ray->collider->gameObject().Name(), name);
+		EXPECT_NEAR(ray->distance, 5.0f - top, 1e-4f);
+		const auto sweep = physics().BoxCast({0, 5, 0}, {0.5f, 0.5f, 0.5f}, {0, -1, 0}, kIdentityQuat, 100.0f, mask);
+		ASSERT_TRUE(sweep.has_value());
+		EXPECT_EQ(sweep->collider->gameObject().Name(), name);
+		EXPECT_NEAR(sweep->distance, 4.5f - top, 1e-3f);
+	}
+	// Every layer at once: the top one.
+	const auto any = physics().Raycast({0, 5, 0}, {0, -1, 0}, 100.0f);
+	ASSERT_TRUE(any.has_value());
+	EXPECT_EQ(any->collider->gameObject().Name(), "Slab0");
+}
+
+TEST_F(Broadphase, BodiesMeetWhatTheirLayersMeet)
+{
+	struct Case
+	{
+		const char* what;
+		int dropped;      ///< layer of the dynamic box dropped from y = 3
+		int under;        ///< layer of what lies under it
+		bool underMoves;  ///< a dynamic box resting on the ground (else a static slab at y 0..1)
+		float expectedY;  ///< where the dropped box's centre comes to rest
+	};
+	// The ground (layer 3) meets 0, 4 and 30; 4 and 30 meet themselves, 0 does not.
+	const Case cases[] = {
+		{"lands on a slab its layer meets", 4, 4, false, 1.5f},
+		{"falls through a slab its layer does not meet", 0, 31, false, 0.5f},
+		{"lands on a body of a layer that meets itself", 30, 30, true, 1.5f},
+		{"falls through a body of a layer that does not meet itself", 0, 0, true, 0.5f},
+		{"lands on a body of a layer it meets", 0, 4, true, 1.5f},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		Meet({{3, 0}, {3, 4}, {3, 30}, {0, 4}, {4, 4}, {30, 30}});
+		Ground(20.0f, 3);
+		GameObject& under = Box("Under", {0, 0.5f, 0}, {1, 1, 1}, c.under);
+		if (c.underMoves)
+			Body(under);
+		GameObject& dropped = Box("Dropped", {0, 3, 0}, {1, 1, 1}, c.dropped);
+		Body(dropped);
+		Steps(150);
+		EXPECT_NEAR(dropped.transform().Position().y, c.expectedY, 0.05f);
+		EXPECT_NEAR(under.transform().Position().y, 0.5f, 0.05f);
+	}
+}
+
+} // namespace
+} // namespace lineup::testing
