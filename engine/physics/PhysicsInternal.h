@@ -35,6 +35,16 @@ struct PhysicsEntry
 	int layer = 0;
 	bool trigger = false;
 	bool dynamic = false;
+
+	// A standalone collider's (`collider` set) copies of what the trigger pass reads of each pair,
+	// kept beside the pointer the pass arrives by: its collider's serial and component, and its
+	// box. A pair of them costs no visit to the colliders, their records' heads or their shapes,
+	// and no read of the objects beyond their poses. Set when the Bullet object is built; a change
+	// to any of them builds the object again.
+	bool box = false;             ///< the shape is a btBoxShape
+	btVector3 boxHalfExtents{0, 0, 0}; ///< its half extents with the margin, when `box`
+	uint64_t serial = 0;
+	Collider* component = nullptr;
 };
 
 /// A registered collider: either a collision object of its own (triggers, colliders without a body,
@@ -185,7 +195,15 @@ struct PhysicsWorld::Impl
 	void WriteBack();
 	void FindTriggerPairs();
 	/// Records an overlapping pair if it holds a trigger (once per pair and pass).
+	/// One side of a pair as the trigger pass records it.
+	struct PairSide
+	{
+		uint64_t serial;
+		Collider* collider;
+		bool trigger;
+	};
 	void AddFound(const ColliderProxy* a, const ColliderProxy* b);
+	void AddFound(PairSide a, PairSide b);
 	void ForgetContactsOf(const ColliderProxy& p);
 
 	/// The collider behind a collision object; `childIndex` selects the child of a body's compound.

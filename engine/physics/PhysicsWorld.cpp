@@ -273,6 +273,11 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderProxy& p)
 	p.entry.attached = p.owner != nullptr ? p.owner->body : nullptr;
 	p.entry.layer = p.layer;
 	p.entry.trigger = p.trigger;
+	p.entry.serial = p.serial;
+	p.entry.component = p.collider;
+	p.entry.box = p.btShape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+	if (p.entry.box)
+		p.entry.boxHalfExtents = static_cast<const btBoxShape*>(p.btShape.get())->getHalfExtentsWithMargin();
 	p.object->setUserPointer(&p.entry);
 	p.object->setUserIndex2(p.layer);
 	ApplyStandaloneFlags(p);
@@ -611,7 +616,23 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 		btBroadphasePair& pair = pairs[i];
 		const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
 		const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-		if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+		// Two standalone colliders (trigger volumes, ground, blocks: nearly every pair) are settled
+		// from their entries: a trigger's object carries CF_NO_CONTACT_RESPONSE exactly when its
+		// entry says trigger, and the entry holds the box the shape was built with.
+		const auto* e0 = static_cast<const PhysicsEntry*>(o0->getUserPointer());
+		const auto* e1 = static_cast<const PhysicsEntry*>(o1->getUserPointer());
+		if (e0 != nullptr && e1 != nullptr && e0->collider != nullptr && e1->collider != nullptr)
+		{
+			if (!(e0->trigger || e1->trigger))
+				continue;
+			if (e0->box && e1->box)
+			{
+				if (BoxesOverlap(o0->getWorldTransform(), e0->boxHalfExtents, o1->getWorldTransform(), e1->boxHalfExtents))
+					AddFound(PairSide{e0->serial, e0->component, e0->trigger}, PairSide{e1->serial, e1->component, e1->trigger});
+				continue;
+			}
+		}
+		else if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE))
 			continue;
 		// Two boxes (the common case: trigger volumes, ground, blocks) need only the overlap test, not
 		// Bullet's contact manifold; the pair's algorithm is then never built.
@@ -665,18 +686,25 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 
 void PhysicsWorld::Impl::AddFound(const ColliderProxy* a, const ColliderProxy* b)
 {
+	if (a == nullptr || b == nullptr)
+		return;
 	// The records' trigger flags and serials are the colliders' own: a changed flag is placed
 	// again before the step, and a serial never changes. Reading them here spares a visit to each
 	// collider of every pair.
-	if (a == nullptr || b == nullptr || a == b || !(a->trigger || b->trigger))
+	AddFound(PairSide{a->serial, a->collider, a->trigger}, PairSide{b->serial, b->collider, b->trigger});
+}
+
+void PhysicsWorld::Impl::AddFound(PairSide a, PairSide b)
+{
+	if (a.collider == b.collider || !(a.trigger || b.trigger))
 		return;
-	if (a->serial > b->serial)
+	if (a.serial > b.serial)
 		std::swap(a, b);
-	const PairKey key{a->serial, b->serial};
+	const PairKey key{a.serial, b.serial};
 	// A manifold holds up to four points of one pair.
 	if (!found.empty() && found.back().key == key)
 		return;
-	found.push_back({key, a->collider, b->collider});
+	found.push_back({key, a.collider, b.collider});
 }
 
 void PhysicsWorld::Impl::ForgetContactsOf(const ColliderProxy& p)
