@@ -159,6 +159,7 @@ struct PhysicsWorld::Impl
 	std::vector<Found> found;      ///< scratch of the trigger pass
 	std::vector<TriggerContact> contacts;
 	btManifoldArray manifolds;     ///< scratch
+	std::vector<btRigidBody*> moved; ///< scratch: bodies the step moved
 	std::vector<Collider*> collidersBelow; ///< AddBody's scratch
 
 	Impl(World& w, const ProjectSettings& p);

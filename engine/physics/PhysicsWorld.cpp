@@ -602,11 +602,16 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 {
 	// Overlaps are taken after the write-back, at the poses the step ends with, so a dynamic body's
 	// contact begins in the step that moves it into the trigger (not one step late). Only pairs with a
-	// trigger are narrow-phased again; the dynamics step skipped them. Every awake object's box is
-	// refreshed, not only those the step moved: the broadphase moves an object it has not seen
-	// refreshed over two pair passes into its set of resting objects, and back out at its next
-	// refresh, which costs far more than the refresh.
-	dynamics.updateAabbs();
+	// trigger are narrow-phased again; the dynamics step skipped them. Only awake dynamic bodies moved
+	// in the step (riders were pushed in the write-back): their boxes are refreshed in the order of
+	// Bullet's own refresh of every awake object, so new pairs enter the pair list in the same order.
+	moved.clear();
+	for (auto& b : bodies)
+		if (!b->kinematic && b->rb->isInWorld() && b->rb->isActive())
+			moved.push_back(b->rb.get());
+	std::sort(moved.begin(), moved.end(), [](const btRigidBody* x, const btRigidBody* y) { return x->getWorldArrayIndex() < y->getWorldArrayIndex(); });
+	for (btRigidBody* rb : moved)
+		dynamics.updateSingleAabb(rb);
 	broadphase.calculateOverlappingPairs(&dispatcher);
 	dispatcher.skipTriggers = false;
 	found.clear();

@@ -97,6 +97,31 @@ TEST_F(TriggerContacts, DynamicBodyContactBeginsInTheStepThatMovesItIn)
 	EXPECT_LT(xAtEnter - step + 0.25f, -0.5f) << "entered a step late";
 }
 
+TEST_F(TriggerContacts, ABodyShovedIntoATriggerMeetsItInTheStepOfTheShove)
+{
+	// A resting box, a trigger 0.55 to its right and a kinematic pusher touching it on the left: the
+	// box's motion comes from the solver, so nothing before the step placed it near the trigger.
+	Ground();
+	GameObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1});
+	Rigidbody& rb = Body(box);
+	rb.freezeRotationX = rb.freezeRotationY = rb.freezeRotationZ = true;
+	Box("Gate", {1.3f, 0.5f, 0}, {0.5f, 1, 0.5f}, 0, true);
+	GameObject& pusher = Box("Pusher", {-1.0f, 0.5f, 0}, {1, 1, 1});
+	Body(pusher, true, false);
+	auto& rec = box.AddComponent<ContactRecorder>();
+	auto& move = pusher.AddComponent<MoveAt>();
+	move.atStep = 30;
+	move.target = {-0.2f, 0.5f, 0};
+	move.useBody = true;
+	Steps(30);
+	ASSERT_TRUE(rec.events.empty());
+	Steps(1);
+	ASSERT_GT(box.transform().Position().x + 0.5f, 1.05f) << "the shove should reach into the gate";
+	ASSERT_FALSE(rec.events.empty());
+	EXPECT_TRUE(rec.events.front().enter);
+	EXPECT_EQ(rec.events.front().step, 30);
+}
+
 TEST_F(TriggerContacts, OrderedByColliderCreation)
 {
 	Ground();
