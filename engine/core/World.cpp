@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include "engine/core/BlockPool.h"
+#include "engine/core/Prefetch.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -192,8 +193,21 @@ void World::DeliverContacts()
 			}
 		}
 	};
-	for (const TriggerContact& t : mPhysics->Contacts())
+	const std::vector<TriggerContact>& contacts = mPhysics->Contacts();
+	for (size_t i = 0; i < contacts.size(); ++i)
 	{
+		// The colliders two strides ahead, their objects one stride ahead (read through the colliders
+		// asked for before). A hook may remove colliders ahead: their entries then read null.
+		if (i + 2 * kPrefetchAhead < contacts.size())
+		{
+			Prefetch(contacts[i + 2 * kPrefetchAhead].a);
+			Prefetch(contacts[i + 2 * kPrefetchAhead].b);
+		}
+		if (i + kPrefetchAhead < contacts.size())
+			for (const Collider* c : {contacts[i + kPrefetchAhead].a, contacts[i + kPrefetchAhead].b})
+				if (c != nullptr)
+					Prefetch(&c->gameObject());
+		const TriggerContact& t = contacts[i];
 		// A collider removed during delivery (possibly freed) reads null.
 		if (t.a == nullptr || t.b == nullptr || !t.a->IsActiveAndEnabled() || !t.b->IsActiveAndEnabled())
 			continue;

@@ -161,6 +161,7 @@ struct PhysicsWorld::Impl
 	btManifoldArray manifolds;     ///< scratch
 	std::vector<btRigidBody*> moved; ///< scratch: bodies the step moved
 	std::vector<Collider*> collidersBelow; ///< AddBody's scratch
+	const std::ptrdiff_t userPointerOffset; ///< of the user pointer in a btCollisionObject
 
 	Impl(World& w, const ProjectSettings& p);
 	~Impl();

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxOverlap.h"
 #include "engine/physics/BulletMemory.h"
@@ -38,6 +39,18 @@ void EraseValue(List& list, T* value)
 }
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
+
+/// Where in a btCollisionObject its user pointer lies: the trigger pass reads it and the pose, some
+/// lines apart, and asks for both ahead.
+struct UserPointerPlace : btCollisionObject
+{
+	static std::ptrdiff_t Offset()
+	{
+		const btCollisionObject probe;
+		void* btCollisionObject::*member = &UserPointerPlace::m_userObjectPointer;
+		return reinterpret_cast<const char*>(&(probe.*member)) - reinterpret_cast<const char*>(&probe);
+	}
+};
 
 } // namespace
 
@@ -109,7 +122,7 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphas
 // ---------------------------------------------------------------------------------------------
 // Impl
 
-PhysicsWorld::Impl::Impl(World& w, const ProjectSettings& p) : world(w), project(p), gravity(p.gravity)
+PhysicsWorld::Impl::Impl(World& w, const ProjectSettings& p) : world(w), project(p), gravity(p.gravity), userPointerOffset(UserPointerPlace::Offset())
 {
 	filter.project = &project;
 	broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -505,9 +518,21 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 			Configure(*b, b->kinematic != b->body->isKinematic);
 	}
 
-	for (auto& up : colliders)
+	for (size_t i = 0; i < colliders.size(); ++i)
 	{
-		ColliderProxy& p = *up;
+		// Each collider is reached through three records (its proxy, its component, its object):
+		// each asked for a stride before the next is read through it.
+		if (i + 3 * kPrefetchAhead < colliders.size())
+		{
+			// What the sync reads of a proxy lies before its Bullet objects.
+			const ColliderProxy* ahead = colliders[i + 3 * kPrefetchAhead].get();
+			PrefetchLines(ahead, static_cast<size_t>(reinterpret_cast<const char*>(&ahead->btShape) - reinterpret_cast<const char*>(ahead)));
+		}
+		if (i + 2 * kPrefetchAhead < colliders.size())
+			PrefetchLines(colliders[i + 2 * kPrefetchAhead]->collider, sizeof(Collider) + sizeof(ColliderShape)); // and the shape fields after
+		if (i + kPrefetchAhead < colliders.size())
+			PrefetchLines(&colliders[i + kPrefetchAhead]->collider->transform(), sizeof(Transform));
+		ColliderProxy& p = *colliders[i];
 		const Transform& t = p.collider->transform();
 		if (!p.placed || t.Parent() != p.parent || FieldsChanged(p))
 		{
@@ -616,8 +641,27 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 	dispatcher.skipTriggers = false;
 	found.clear();
 	btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-	for (int i = 0; i < pairs.size(); ++i)
+	const int count = pairs.size();
+	constexpr int kAhead = static_cast<int>(kPrefetchAhead);
+	for (int i = 0; i < count; ++i)
 	{
+		// A pair reaches its objects' poses and entries through the broadphase proxies: each record
+		// asked for a stride before the next is read through it.
+		if (i + 3 * kAhead < count)
+		{
+			Prefetch(pairs[i + 3 * kAhead].m_pProxy0);
+			Prefetch(pairs[i + 3 * kAhead].m_pProxy1);
+		}
+		if (i + 2 * kAhead < count)
+			for (const btBroadphaseProxy* proxy : {pairs[i + 2 * kAhead].m_pProxy0, pairs[i + 2 * kAhead].m_pProxy1})
+			{
+				const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+				PrefetchLines(&object->getWorldTransform(), sizeof(btTransform));
+				Prefetch(reinterpret_cast<const char*>(object) + userPointerOffset);
+			}
+		if (i + kAhead < count)
+			for (const btBroadphaseProxy* proxy : {pairs[i + kAhead].m_pProxy0, pairs[i + kAhead].m_pProxy1})
+				PrefetchLines(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer(), sizeof(PhysicsEntry));
 		btBroadphasePair& pair = pairs[i];
 		const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
 		const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
