@@ -35,9 +35,110 @@ struct LeafVisitor : btDbvt::ICollide
 	void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
 };
 
+/// A batch leaf as the top-down build sorts it.
+struct BuildLeaf
+{
+	btVector3 center;
+	int id; ///< the proxy's unique id: breaks ties, so the tree does not depend on the leaves' order
+	btDbvtNode* node;
+};
+
+// Nodes are Bullet's own allocation, as btDbvt makes them: it frees them one by one later.
+btDbvtNode* NewNode(btDbvtNode* parent)
+{
+	auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+	node->parent = parent;
+	node->childs[0] = nullptr;
+	node->childs[1] = nullptr;
+	return node;
+}
+
+/// Builds a tree over [first, last) (at least one leaf): each node splits its leaves at the median
+/// of their centres along the axis where the centres spread widest. Returns its root.
+btDbvtNode* BuildTopDown(BuildLeaf* first, BuildLeaf* last, btDbvtNode* parent)
+{
+	if (last - first == 1)
+	{
+		first->node->parent = parent;
+		return first->node;
+	}
+	btVector3 lo = first->center;
+	btVector3 hi = first->center;
+	for (const BuildLeaf* l = first + 1; l != last; ++l)
+	{
+		lo.setMin(l->center);
+		hi.setMax(l->center);
+	}
+	const int axis = (hi - lo).maxAxis();
+	BuildLeaf* middle = first + (last - first) / 2;
+	std::nth_element(first, middle, last, [axis](const BuildLeaf& a, const BuildLeaf& b) {
+		return a.center[axis] < b.center[axis] || (a.center[axis] == b.center[axis] && a.id < b.id);
+	});
+	btDbvtNode* node = NewNode(parent);
+	node->childs[0] = BuildTopDown(first, middle, node);
+	node->childs[1] = BuildTopDown(middle, last, node);
+	Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+	return node;
+}
+
 } // namespace
 
 LayerBroadphase::~LayerBroadphase() = default;
+
+void LayerBroadphase::FinishBatch()
+{
+	if (mBatch.empty())
+		return;
+	// Layer by layer, a mask each (a layer's proxies share one); in the order they came within.
+	std::stable_sort(mBatch.begin(), mBatch.end(), [](const LayerProxy* a, const LayerProxy* b) {
+		return a->tree < b->tree || (a->tree == b->tree && a->m_collisionFilterMask < b->m_collisionFilterMask);
+	});
+	std::vector<BuildLeaf> leaves;
+	leaves.reserve(mBatch.size());
+	PairFinder finder;
+	finder.pairs = &mPairs;
+	for (size_t from = 0; from < mBatch.size();)
+	{
+		const int tree = mBatch[from]->tree;
+		const int mask = mBatch[from]->m_collisionFilterMask;
+		leaves.clear();
+		size_t to = from;
+		for (; to < mBatch.size() && mBatch[to]->tree == tree && mBatch[to]->m_collisionFilterMask == mask; ++to)
+		{
+			LayerProxy* p = mBatch[to];
+			p->leaf = NewNode(nullptr);
+			p->leaf->volume = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+			p->leaf->data = p;
+			leaves.push_back({p->leaf->volume.Center(), p->m_uniqueId, p->leaf});
+		}
+		btDbvtNode* root = BuildTopDown(leaves.data(), leaves.data() + leaves.size(), nullptr);
+		// Pairs with the proxies already in the trees of the layers these meet (as FindPairs looks).
+		for (uint32_t bits = static_cast<uint32_t>(mask); bits != 0; bits &= bits - 1)
+		{
+			btDbvt& other = mTrees[std::countr_zero(bits)];
+			if (other.m_root != nullptr)
+				other.collideTT(root, other.m_root, finder);
+		}
+		// The batch's tree beside what the layer's tree held (its ground, an earlier batch).
+		btDbvt& own = mTrees[tree];
+		if (own.m_root == nullptr)
+			own.m_root = root;
+		else
+		{
+			btDbvtNode* top = NewNode(nullptr);
+			top->childs[0] = own.m_root;
+			top->childs[1] = root;
+			own.m_root->parent = top;
+			root->parent = top;
+			Merge(top->childs[0]->volume, top->childs[1]->volume, top->volume);
+			own.m_root = top;
+		}
+		own.m_leaves += static_cast<int>(to - from);
+		mChanged |= uint32_t(1) << tree;
+		from = to;
+	}
+	mBatch.clear();
+}
 
 void LayerBroadphase::FindPairs(LayerProxy& proxy)
 {
@@ -60,6 +161,11 @@ btBroadphaseProxy* LayerBroadphase::createProxy(const btVector3& aabbMin, const 
 	auto* proxy = new (btAlignedAlloc(sizeof(LayerProxy), 16)) LayerProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
 	proxy->m_uniqueId = ++mNextId;
 	proxy->tree = std::countr_zero(static_cast<uint32_t>(collisionFilterGroup)) % kLayers;
+	if (batch)
+	{
+		mBatch.push_back(proxy);
+		return proxy;
+	}
 	proxy->leaf = mTrees[proxy->tree].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
 	mChanged |= uint32_t(1) << proxy->tree;
 	FindPairs(*proxy);

@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace lineup {
 
@@ -48,6 +49,17 @@ public:
 
 	static constexpr int kLayers = 32;
 
+	/// While set, `createProxy` makes proxies whose leaves and pairs wait for `FinishBatch`: from the
+	/// first such proxy until then, nothing may use the broadphase but `createProxy`. Only for
+	/// proxies the pair cache's filter never pairs with each other (static colliders that are not
+	/// triggers), as no pair is looked for within the batch.
+	bool batch = false;
+	/// Builds the batch's leaves into their layers' trees, one top-down build for each layer instead
+	/// of one insertion each, and adds their pairs with every other proxy by one tree-against-tree
+	/// pass for each layer they meet (for the 66,000 cubes of a cell map this was most of the cost
+	/// of making them). Does nothing when the batch is empty.
+	void FinishBatch();
+
 private:
 	/// Adds the pairs of `proxy` with every proxy of an accepted group whose fattened box overlaps.
 	void FindPairs(LayerProxy& proxy);
@@ -55,6 +67,7 @@ private:
 	btDbvt mTrees[kLayers];
 	btHashedOverlappingPairCache mPairs;
 	btNodeStack mStack; ///< scratch of box and ray tests
+	std::vector<LayerProxy*> mBatch; ///< made while `batch` was set, waiting for FinishBatch
 	uint32_t mChanged = 0; ///< trees changed since the last pair pass, one bit each
 	int mNextId = 0;
 	bool mNeedCleanup = false;

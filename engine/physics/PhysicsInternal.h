@@ -11,6 +11,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,10 +75,20 @@ struct ColliderProxy : PooledAllocation
 	bool pendingAdd = false;      ///< standalone, waiting to be built and put in Bullet's world (Impl::pendingAdds)
 	size_t pendingIndex = 0;      ///< its place in Impl::pendingAdds while pendingAdd
 
-	std::unique_ptr<btCollisionShape> btShape;
+	std::unique_ptr<btCollisionShape> btShape; ///< compound children, and standalone shapes that are not boxes
 	// Standalone only.
+	struct SharedBox* sharedBox = nullptr; ///< the box shape it shares with standalone colliders of its size
 	PhysicsEntry entry;
 	std::unique_ptr<btCollisionObject> object;
+};
+
+/// A box shape used by every standalone collider of its size: Bullet's shapes hold no state of the
+/// objects using them, and a cell map holds tens of thousands of equal cubes.
+struct SharedBox
+{
+	std::array<float, 3> half{}; ///< its key in Impl::sharedBoxes
+	std::unique_ptr<btBoxShape> shape;
+	size_t users = 0;
 };
 
 using ProxyList = std::vector<ColliderProxy*, PoolAllocator<ColliderProxy*>>;
@@ -136,6 +148,9 @@ struct PhysicsWorld::Impl
 	btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 	LayerFilter filter;
 
+	/// By half extents; declared before the colliders, whose objects point at them. A size's entry
+	/// goes with its last user (scaled colliders would otherwise leave one for every scale).
+	std::map<std::array<float, 3>, SharedBox, std::less<>, PoolAllocator<std::pair<const std::array<float, 3>, SharedBox>>> sharedBoxes;
 	std::vector<std::unique_ptr<ColliderProxy>> colliders;
 	std::vector<std::unique_ptr<BodyProxy>> bodies;
 	/// Standalone objects added since Bullet was last used, in the order they came (null where one
@@ -174,6 +189,8 @@ struct PhysicsWorld::Impl
 	void AddStandalone(ColliderProxy& p);
 	/// The Bullet object and shape of a standalone collider, from its recorded state and its pose now.
 	void BuildStandalone(ColliderProxy& p);
+	/// Drops a standalone collider's use of its shape (the shared box goes with its last user).
+	void ReleaseStandaloneShape(ColliderProxy& p);
 	void ApplyStandaloneFlags(ColliderProxy& p);
 	void RecordBuiltState(ColliderProxy& p);
 	bool FieldsChanged(const ColliderProxy& p) const;
@@ -191,7 +208,8 @@ struct PhysicsWorld::Impl
 	/// Adds the pending standalone objects to Bullet's world. Call before anything reads or steps it.
 	/// A large batch goes in a scattered order: Bullet's tree grows each new box next to its nearest
 	/// neighbour, so boxes added in the order they lie (a cell map, row after row) would make it a
-	/// chain, and each later addition walk the whole chain.
+	/// chain, and each later addition walk the whole chain. Its static colliders (not triggers, not
+	/// riding on a body, never moved) enter the broadphase in one build for each layer.
 	void FlushPendingAdds();
 	void PreSync(bool applyMoves);
 	void WriteBack();
@@ -218,6 +236,8 @@ struct PhysicsWorld::Impl
 /// A collider's world pose: its object's rotation, at its centre.
 btTransform ColliderWorldPose(const Collider& c);
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, const Vec3& scale);
+/// Half extents a box shape is built with (each at least the smallest extent Bullet handles well).
+Vec3 BoxHalfExtents(const ColliderShape& shape, const Vec3& scale);
 /// Sum of the transform versions from `t` up to, not including, `stop`.
 uint64_t RelativeVersion(const Transform& t, const Transform* stop);
 

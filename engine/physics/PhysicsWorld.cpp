@@ -59,6 +59,8 @@ struct UserPointerPlace : btCollisionObject
 
 btTransform ColliderWorldPose(const Collider& c) { return btTransform(ToBt(c.transform().Rotation()), ToBt(c.transform().TransformPoint(c.center))); }
 
+Vec3 BoxHalfExtents(const ColliderShape& shape, const Vec3& scale) { return glm::max(glm::abs(shape.size) * glm::abs(scale) * 0.5f, Vec3(kMinExtent)); }
+
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, const Vec3& scale)
 {
 	const Vec3 s = glm::abs(scale);
@@ -66,7 +68,7 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, const V
 	{
 	case ColliderShape::Kind::Box:
 	{
-		const Vec3 half = glm::max(glm::abs(shape.size) * s * 0.5f, Vec3(kMinExtent));
+		const Vec3 half = BoxHalfExtents(shape, scale);
 		auto box = std::make_unique<btBoxShape>(ToBt(half));
 		// Bullet keeps the margin inside the box; a thin box needs a thinner one.
 		box->setMargin(std::min(box->getMargin(), 0.25f * std::min({half.x, half.y, half.z})));
@@ -246,6 +248,7 @@ void PhysicsWorld::Impl::Unplace(ColliderProxy& p)
 	}
 	if (p.owner != nullptr)
 		EraseValue(p.owner->members, &p);
+	ReleaseStandaloneShape(p);
 	p.btShape.reset();
 	p.owner = nullptr;
 	p.ownerHere = false;
@@ -275,9 +278,28 @@ void PhysicsWorld::Impl::AddStandalone(ColliderProxy& p)
 
 void PhysicsWorld::Impl::BuildStandalone(ColliderProxy& p)
 {
-	p.btShape = BuildShape(p.shape, p.scale);
+	btCollisionShape* shape = nullptr;
+	if (p.shape.kind == ColliderShape::Kind::Box)
+	{
+		const Vec3 half = BoxHalfExtents(p.shape, p.scale);
+		const std::array<float, 3> key{half.x, half.y, half.z};
+		SharedBox& box = sharedBoxes[key];
+		if (!box.shape)
+		{
+			box.half = key;
+			box.shape.reset(static_cast<btBoxShape*>(BuildShape(p.shape, p.scale).release()));
+		}
+		++box.users;
+		p.sharedBox = &box;
+		shape = box.shape.get();
+	}
+	else
+	{
+		p.btShape = BuildShape(p.shape, p.scale);
+		shape = p.btShape.get();
+	}
 	p.object = std::make_unique<btCollisionObject>();
-	p.object->setCollisionShape(p.btShape.get());
+	p.object->setCollisionShape(shape);
 	const btTransform pose = ColliderWorldPose(*p.collider);
 	p.object->setWorldTransform(pose);
 	p.object->setInterpolationWorldTransform(pose);
@@ -288,29 +310,49 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderProxy& p)
 	p.entry.trigger = p.trigger;
 	p.entry.serial = p.serial;
 	p.entry.component = p.collider;
-	p.entry.box = p.btShape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+	p.entry.box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
 	if (p.entry.box)
-		p.entry.boxHalfExtents = static_cast<const btBoxShape*>(p.btShape.get())->getHalfExtentsWithMargin();
+		p.entry.boxHalfExtents = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
 	p.object->setUserPointer(&p.entry);
 	p.object->setUserIndex2(p.layer);
 	ApplyStandaloneFlags(p);
+}
+
+void PhysicsWorld::Impl::ReleaseStandaloneShape(ColliderProxy& p)
+{
+	SharedBox* box = p.sharedBox;
+	if (box == nullptr)
+		return;
+	p.sharedBox = nullptr;
+	if (--box->users > 0)
+		return;
+	sharedBoxes.erase(box->half);
 }
 
 void PhysicsWorld::Impl::FlushPendingAdds()
 {
 	if (pendingAdds.empty())
 		return;
-	auto add = [this](ColliderProxy* p) {
-		if (p == nullptr)
-			return;
-		p->pendingAdd = false;
-		BuildStandalone(*p);
-		dynamics.addCollisionObject(p->object.get(), GroupOf(p->layer), MaskOf(p->layer));
-	};
-	// Small batches (a level's ground and props) keep their order.
+	// Small batches (a level's ground and props) keep their order and enter one by one.
 	constexpr size_t kScatterFrom = 256;
 	const size_t n = pendingAdds.size();
-	if (n < kScatterFrom)
+	const bool batch = n >= kScatterFrom;
+	// Built in the order they came, which is about the order their records lie in memory; they
+	// enter the world below in the order that keeps Bullet's tree of moving objects shallow.
+	for (ColliderProxy* p : pendingAdds)
+		if (p != nullptr)
+		{
+			p->pendingAdd = false;
+			BuildStandalone(*p);
+		}
+	auto add = [this, batch](ColliderProxy* p) {
+		if (p == nullptr)
+			return;
+		broadphase.batch = batch && !p->trigger && p->owner == nullptr && !p->moving;
+		dynamics.addCollisionObject(p->object.get(), GroupOf(p->layer), MaskOf(p->layer));
+		broadphase.batch = false;
+	};
+	if (!batch)
 		for (ColliderProxy* p : pendingAdds)
 			add(p);
 	else
@@ -327,6 +369,7 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 			if (j < n)
 				add(pendingAdds[j]);
 		}
+		broadphase.FinishBatch();
 	}
 	pendingAdds.clear();
 }
