@@ -14,17 +14,17 @@ uint32_t NextComponentTypeSerial()
 }
 
 Transform& Component::transform() const { return mObject->transform(); }
-Scene& Component::scene() const { return mObject->scene(); }
-World& Component::world() const { return mObject->world(); }
-const SlotTable* Component::Slots() const { return &mObject->scene().Slots(); }
+Scene& Component::scene() const { return *mScene; }
+World& Component::world() const { return mScene->world(); }
+const SlotTable* Component::Slots() const { return &mScene->Slots(); }
 
 void Component::SetEnabled(bool enabled)
 {
 	if (mEnabled == enabled)
 		return;
 	mEnabled = enabled;
-	mObject->scene().Refresh(*this);
-	if (!mObject->scene().IsLive() || !mAwoken || mDestroyed)
+	mScene->Refresh(*this);
+	if (!mScene->IsLive() || !mAwoken || mDestroyed)
 		return;
 	const bool active = IsActiveAndEnabled();
 	if (active && !mEnabledCalled)

@@ -127,6 +127,9 @@ private:
 	friend class ComponentRegistry;
 
 	GameObject* mObject = nullptr;
+	/// Its object's scene, kept beside mObject: hooks reach the world and its clock without reading
+	/// their object (another cache line, for most hooks that only want the frame time).
+	Scene* mScene = nullptr;
 	const char* mTypeName = "";
 	const ComponentType* mType = nullptr; ///< null for components added in code without the registry
 	SlotHandle mHandle;

@@ -96,6 +96,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component)
 {
 	Component& c = *component;
 	c.mObject = this;
+	c.mScene = mScene;
 	mComponents.push_back(std::move(component));
 	mScene->Register(c);
 	if (mScene->IsLive() && mActiveInHierarchy)

@@ -196,6 +196,7 @@ GameObject& Scene::Clone(const GameObject& original, const Vec3& position, const
 			std::unique_ptr<Component> copy = ComponentRegistry::CreateLike(*src);
 			Component& c = *copy;
 			c.mObject = built[i];
+			c.mScene = this;
 			c.mEnabled = src->mEnabled;
 			built[i]->mComponents.push_back(std::move(copy));
 			Register(c);
