@@ -733,18 +733,20 @@ void NavWorld::Update(float dt)
 			const std::optional<float> ground = m.ground.HeightAt(at.x, at.z, at.y, m.groundTolerance);
 			position = Vec3(at.x, ground ? *ground + a->mBaseOffset : position.y, at.z);
 			t.SetPosition(position);
+			position = t.Position(); // as the transform now reads it back, through its parents
 		}
-		a->mLastPosition = t.Position();
+		a->mLastPosition = position;
 
 		const Vec2 v(ag->vel[0], ag->vel[2]);
 		if (dt > 0.0f && a->angularSpeed > 0.0f && glm::length(v) > kTurnMinSpeed)
 		{
-			const Vec3 forward = t.Forward();
+			const Quat rotation = t.Rotation();
+			const Vec3 forward = rotation * Vec3(0.0f, 0.0f, 1.0f);
 			const float heading = Atan2(forward.x, forward.z) * kRadToDeg;
 			const float wanted = Atan2(v.x, v.y) * kRadToDeg;
 			const float turn = std::clamp(TurnBetween(heading, wanted), -a->angularSpeed * dt, a->angularSpeed * dt);
 			if (turn != 0.0f)
-				t.SetRotation(AngleAxis(turn * kDegToRad, Vec3(0.0f, 1.0f, 0.0f)) * t.Rotation());
+				t.SetRotation(AngleAxis(turn * kDegToRad, Vec3(0.0f, 1.0f, 0.0f)) * rotation);
 		}
 	}
 }

@@ -33,7 +33,20 @@ void PowerLabelScript::LateUpdate()
 	Text* label = text.Get();
 	if (label == nullptr)
 		return;
-	Panel* panel = back != nullptr ? back->GetComponent<Panel>() : nullptr;
+	Panel* panel = nullptr;
+	if (GameObject* backObject = back.Get())
+	{
+		// The panel found last stays `back`'s first live Panel while it lives (components are only
+		// added after it or destroyed), so it is looked for again only when it went or `back` changed.
+		Panel* kept = mPanel.Get();
+		if (kept != nullptr && !kept->IsDestroyed() && &kept->gameObject() == backObject)
+			panel = kept;
+		else
+		{
+			panel = backObject->GetComponent<Panel>();
+			mPanel = Ref<Panel>(panel);
+		}
+	}
 	if (label->GetText().empty())
 	{
 		if (panel != nullptr)

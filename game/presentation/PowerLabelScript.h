@@ -8,6 +8,7 @@ namespace lineup {
 
 class NewHumanScript;
 
+class Panel;
 class Text;
 
 /// On the Text that shows a person's power in numbers mode (the person's `canvasNumber`), below
@@ -33,6 +34,7 @@ public:
 
 private:
 	Ref<Text> text;
+	Ref<Panel> mPanel; ///< the Panel on `back` found last (see LateUpdate)
 	Ref<NewHumanScript> person;
 	ObjectRef ball;
 	bool showsKill = false;

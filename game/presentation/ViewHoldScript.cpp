@@ -61,7 +61,16 @@ void ViewHoldScript::Update()
 {
 	const float wanted = WantedHeading();
 	const float dt = world().time().DeltaTime();
-	const float t = turnTime > 0.0f ? 1.0f - Exp(-dt / turnTime) : 1.0f;
+	// The share of the turn closed this frame; the frame time and turnTime are the same from frame to
+	// frame, so the last share is kept with what it was worked out from (bit for bit).
+	if (!mTurnShareKnown || std::memcmp(&dt, &mTurnShareDt, sizeof dt) != 0 || std::memcmp(&turnTime, &mTurnShareTime, sizeof turnTime) != 0)
+	{
+		mTurnShare = turnTime > 0.0f ? 1.0f - Exp(-dt / turnTime) : 1.0f;
+		mTurnShareDt = dt;
+		mTurnShareTime = turnTime;
+		mTurnShareKnown = true;
+	}
+	const float t = mTurnShare;
 	heading = std::fmod(heading + ShortestAngle(heading, wanted) * t + 360.0f, 360.0f);
 	Place();
 }

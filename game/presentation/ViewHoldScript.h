@@ -53,6 +53,11 @@ private:
 	float mPlacedHeading = 0.0f;
 	Vec3 mPlacedOffset{0.0f};
 	Vec3 mPlacedAngles{0.0f};
+	/// The share of the turn made in a frame, and the frame time and turnTime it was worked out from.
+	bool mTurnShareKnown = false;
+	float mTurnShare = 1.0f;
+	float mTurnShareDt = 0.0f;
+	float mTurnShareTime = 0.0f;
 	/// `faceTag` as a tag, made once at the start.
 	Tag faceTagId;
 };
