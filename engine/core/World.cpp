@@ -196,17 +196,22 @@ void World::DeliverContacts()
 	const std::vector<TriggerContact>& contacts = mPhysics->Contacts();
 	for (size_t i = 0; i < contacts.size(); ++i)
 	{
-		// The colliders two strides ahead, their objects one stride ahead (read through the colliders
-		// asked for before). A hook may remove colliders ahead: their entries then read null.
-		if (i + 2 * kPrefetchAhead < contacts.size())
-		{
-			Prefetch(contacts[i + 2 * kPrefetchAhead].a);
-			Prefetch(contacts[i + 2 * kPrefetchAhead].b);
-		}
-		if (i + kPrefetchAhead < contacts.size())
-			for (const Collider* c : {contacts[i + kPrefetchAhead].a, contacts[i + kPrefetchAhead].b})
-				if (c != nullptr)
-					Prefetch(&c->gameObject());
+		// What a delivery reads, asked for ahead in stages, each read through the one asked for a
+		// stage before: the colliders, their objects, the objects' component lists, the components.
+		// A hook may remove colliders ahead: their entries then read null.
+		auto ahead = [&](size_t distance, auto&& ask) {
+			if (i + distance < contacts.size())
+				for (const Collider* c : {contacts[i + distance].a, contacts[i + distance].b})
+					if (c != nullptr)
+						ask(*c);
+		};
+		ahead(3 * kPrefetchAhead, [](const Collider& c) { Prefetch(&c); });
+		ahead(2 * kPrefetchAhead, [](const Collider& c) { PrefetchLines(&c.gameObject(), sizeof(GameObject)); });
+		ahead(kPrefetchAhead, [](const Collider& c) { Prefetch(c.gameObject().Components().data()); });
+		ahead(kPrefetchAhead / 2, [](const Collider& c) {
+			for (const auto& component : c.gameObject().Components())
+				Prefetch(component.get());
+		});
 		const TriggerContact& t = contacts[i];
 		// A collider removed during delivery (possibly freed) reads null.
 		if (t.a == nullptr || t.b == nullptr || !t.a->IsActiveAndEnabled() || !t.b->IsActiveAndEnabled())

@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -20,7 +19,7 @@ GameObject* Collider::AttachedBodyObject() const
 	// Registered with a body on its own object (the common case: a trigger on a moving figure): that
 	// object holds a live Rigidbody (a body leaves the physics world, and its colliders their owner,
 	// when it is disabled or destroyed), so it is the first one up the hierarchy.
-	if (mProxy != nullptr && mProxy->ownerHere)
+	if (mBodyOnOwnObject)
 		return &gameObject();
 	for (GameObject* o = &gameObject(); o != nullptr; o = o->Parent())
 		if (o->GetComponent<Rigidbody>() != nullptr)

@@ -56,6 +56,9 @@ private:
 	PhysicsWorld* mPhysics = nullptr; ///< set while registered
 	ColliderProxy* mProxy = nullptr;  ///< owned by mPhysics
 	uint64_t mPhysicsSerial = 0;
+	/// Registered with a body on its own object: kept here, beside what a contact's delivery reads of
+	/// the collider anyway, by the physics world as it places and removes the collider.
+	bool mBodyOnOwnObject = false;
 };
 
 } // namespace lineup

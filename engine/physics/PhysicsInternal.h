@@ -59,7 +59,6 @@ struct ColliderProxy : PooledAllocation
 	uint64_t serial = 0;
 	BodyProxy* owner = nullptr; ///< registered body this collider moves with, or null
 	bool inCompound = false;    ///< a child of owner's compound shape (else standalone)
-	bool ownerHere = false;     ///< owner's body is on the collider's own object
 
 	// What the Bullet side was built from; a difference at a sync means a rebuild.
 	ColliderShape shape;

@@ -151,6 +151,7 @@ PhysicsWorld::Impl::~Impl()
 			dynamics.removeCollisionObject(p->object.get());
 		p->collider->mProxy = nullptr;
 		p->collider->mPhysics = nullptr;
+		p->collider->mBodyOnOwnObject = false;
 	}
 }
 
@@ -207,7 +208,7 @@ void PhysicsWorld::Impl::Place(ColliderProxy& p)
 {
 	RecordBuiltState(p);
 	p.owner = FindOwner(*p.collider);
-	p.ownerHere = p.owner != nullptr && &p.owner->body->gameObject() == &p.collider->gameObject();
+	p.collider->mBodyOnOwnObject = p.owner != nullptr && &p.owner->body->gameObject() == &p.collider->gameObject();
 	p.placed = true;
 	if (p.owner != nullptr)
 		p.owner->members.push_back(&p);
@@ -251,7 +252,7 @@ void PhysicsWorld::Impl::Unplace(ColliderProxy& p)
 	ReleaseStandaloneShape(p);
 	p.btShape.reset();
 	p.owner = nullptr;
-	p.ownerHere = false;
+	p.collider->mBodyOnOwnObject = false;
 	p.inCompound = false;
 	p.placed = false;
 }
