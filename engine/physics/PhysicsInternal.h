@@ -116,6 +116,11 @@ struct BodyProxy : PooledAllocation
 
 	uint64_t writtenVersion = 0; ///< object's world version after the last push or write-back
 	btTransform written = btTransform::getIdentity(); ///< pose last written back to the transform
+	/// A kinematic body out of Bullet's world (no solid collider) keeps its transform's pose here
+	/// instead of in Bullet: nothing reads it there until Configure puts the body in.
+	bool poseDeferred = false;
+	Vec3 deferredPosition{0.0f};
+	Quat deferredRotation{1.0f, 0.0f, 0.0f, 0.0f};
 	std::optional<Vec3> movePosition;
 	std::optional<Quat> moveRotation;
 };

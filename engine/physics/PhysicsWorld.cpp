@@ -442,6 +442,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b)
 	b.rb->setInterpolationWorldTransform(bodyPose);
 	b.written = bodyPose;
 	b.writtenVersion = bt.WorldVersion();
+	b.poseDeferred = false;
 	b.shapeDirty = false;
 	Configure(b, false);
 }
@@ -457,6 +458,12 @@ void PhysicsWorld::Impl::Configure(BodyProxy& b, bool resetVelocity)
 {
 	btRigidBody& rb = *b.rb;
 	const Rigidbody& r = *b.body;
+	if (b.poseDeferred)
+	{
+		b.written = btTransform(ToBt(b.deferredRotation), ToBt(b.deferredPosition));
+		rb.setWorldTransform(b.written);
+		b.poseDeferred = false;
+	}
 	// Bullet caches filter decisions and static/kinematic state per pair: every change is a remove,
 	// reconfigure, re-add (changing flags in place leaves bodies hanging or falling through).
 	if (rb.isInWorld())
@@ -613,7 +620,14 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 		if (version == b->writtenVersion)
 			continue;
 		b->writtenVersion = version;
-		if (b->kinematic)
+		if (b->kinematic && !b->rb->isInWorld())
+		{
+			// A person's body: only its triggers are in the world, and they follow on their own.
+			b->deferredPosition = t.Position();
+			b->deferredRotation = t.Rotation();
+			b->poseDeferred = true;
+		}
+		else if (b->kinematic)
 		{
 			// The previous pose stays as the interpolation pose: Bullet derives the kinematic velocity
 			// from the two.

@@ -92,6 +92,28 @@ TEST_F(Bodies, KinematicTurnedDynamicFallsAndLands)
 	EXPECT_EQ(hero.transform().Position().y, 2.0f);
 }
 
+TEST_F(Bodies, KinematicBodyWithOnlyATriggerTurnedDynamicFallsFromWhereItWasMoved)
+{
+	// The hero's make-up: a kinematic body whose only collider is a trigger stays out of Bullet's
+	// world while kinematic; handed over to the physics step it starts from its latest place.
+	Ground();
+	GameObject& hero = Box("Hero", {0, 3, 0}, {1, 1, 1}, 0, true);
+	Rigidbody& rb = Body(hero, true, false);
+	Steps(5);
+	hero.transform().SetPosition({1, 4, 2});
+	Steps(3);
+	hero.transform().SetPosition({2, 5, 1});
+	Steps(1);
+	rb.SetKinematic(false);
+	rb.useGravity = true;
+	Steps(1);
+	const Vec3 p = hero.transform().Position();
+	EXPECT_EQ(p.x, 2.0f);
+	EXPECT_EQ(p.z, 1.0f);
+	EXPECT_LT(p.y, 5.0f);
+	EXPECT_GT(p.y, 4.9f);
+}
+
 TEST_F(Bodies, VelocityRespectsLocksAndWakesSleepers)
 {
 	Ground();
