@@ -139,10 +139,10 @@ TEST(ActiveFlags, AgreeWithTheRuleAfterEveryChangeAndAFrameUpdatesExactlyThoseIn
 		{"added to an inactive object, started once it is activated",
 			{[](Fixture& f) { f.A->SetActive(false); }, [](Fixture& f) { f.Add(*f.C, "e"); }, [](Fixture& f) { f.A->SetActive(true); }},
 			{"a", "b1", "b2", "c", "d", "e"}, {"a", "b1", "b2", "c", "d", "e"}},
-		{"a tree cloned with an inactive part",
+		{"a tree cloned with an inactive subtree",
 			{[](Fixture& f) { f.B->SetActive(false); }, [](Fixture& f) { f.world.scene().Clone(*f.A, Vec3(0.0f), Quat(1, 0, 0, 0)); }},
 			{"a", "d", "a'"}, {"a", "d", "a'"}},
-		{"the clone's inactive part activated",
+		{"the clone's inactive subtree activated",
 			{[](Fixture& f) { f.B->SetActive(false); },
 				[](Fixture& f) {
 					GameObject& copy = f.world.scene().Clone(*f.A, Vec3(0.0f), Quat(1, 0, 0, 0));

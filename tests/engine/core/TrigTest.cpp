@@ -40,7 +40,7 @@ TEST(Trig, SpecialValuesAreTheCLibrarys)
 		{"atan2 1 inf", Atan2(1.0f, kInf), 0.0f}, {"atan2 -1 -inf", Atan2(-1.0f, -kInf), -pi}, {"atan2 nan 1", Atan2(NAN, 1.0f), NAN},
 		{"hypot 3 4", HorizontalLength(3.0f, 4.0f), 5.0f}, {"cos -0", Cos(-0.0f), 1.0f},
 	};
-	// SinCos answers as Sin and Cos do, specials included.
+	// SinCos answers as Sin and Cos do, at zeros, infinities and NaN too.
 	for (const float x : {0.0f, -0.0f, kInf, -kInf, NAN, std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::max()})
 	{
 		float s, c;
