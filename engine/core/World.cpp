@@ -129,6 +129,36 @@ void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 		explicit PassGuard(Scene& scene) : s(scene) { s.BeginPass(); }
 		~PassGuard() { s.EndPass(); }
 	} guard(scene);
+	// The components the pass calls next are asked for ahead: on a large level nearly every one
+	// (and its object's transform, which most hooks read) misses the caches, and asked for a few
+	// calls ahead the misses overlap with the hooks running. Prefetching changes nothing but timing.
+	struct Cursor
+	{
+		size_t at = static_cast<size_t>(-1); // before the first place
+		/// The next component the pass will call, or null past the end.
+		Component* Next(const std::vector<Component*>& l, const std::vector<uint8_t>& h, uint8_t b, size_t end)
+		{
+			while (++at < end && at < l.size())
+				if ((h[at] & b) != 0)
+					return l[at];
+			at = end;
+			return nullptr;
+		}
+	};
+	constexpr int kComponentsAhead = 6, kObjectsAhead = 3;
+	Cursor components, objects;
+	const auto askComponent = [&] {
+		if (const Component* c = components.Next(list, hooks, bit, count))
+			__builtin_prefetch(c);
+	};
+	const auto askObject = [&] {
+		if (const Component* c = objects.Next(list, hooks, bit, count))
+			__builtin_prefetch(&c->gameObject().transform());
+	};
+	for (int k = 0; k < kComponentsAhead; ++k)
+		askComponent();
+	for (int k = 0; k < kObjectsAhead; ++k)
+		askObject();
 	for (size_t i = 0; i < count && i < list.size(); ++i)
 	{
 #ifndef NDEBUG
@@ -142,6 +172,8 @@ void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 #endif
 		if ((hooks[i] & bit) == 0)
 			continue;
+		askComponent();
+		askObject();
 		hook(*list[i]);
 	}
 }
