@@ -176,6 +176,11 @@ struct PhysicsWorld::Impl
 	};
 	std::vector<PairKey> previous; ///< overlapping trigger pairs of the last step, sorted
 	std::vector<Found> found;      ///< scratch of the trigger pass
+	/// Scratch of the trigger pass's ordering: for each place of `previous`, the entry of `found`
+	/// with that key (or kNotFound); the entries with keys new to this step.
+	static constexpr size_t kNotFound = ~size_t(0);
+	std::vector<size_t> lastingAt;
+	std::vector<size_t> fresh;
 	std::vector<TriggerContact> contacts;
 	btManifoldArray manifolds;     ///< scratch
 	std::vector<btRigidBody*> moved; ///< scratch: bodies the step moved

@@ -781,14 +781,38 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 	}
 	dispatcher.skipTriggers = true;
 
-	std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
-	found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key == y.key; }), found.end());
+	// The pairs in key order, each once (the order of a sort of `found`): most pairs last from the
+	// step before, and take their places from the last step's sorted keys; only the new ones are
+	// sorted, and merged in. Equal keys name the same two colliders, so any one of them stands for all.
+	lastingAt.assign(previous.size(), kNotFound);
+	fresh.clear();
+	for (size_t i = 0; i < found.size(); ++i)
+	{
+		const auto at = std::lower_bound(previous.begin(), previous.end(), found[i].key);
+		if (at != previous.end() && *at == found[i].key)
+			lastingAt[static_cast<size_t>(at - previous.begin())] = i;
+		else
+			fresh.push_back(i);
+	}
+	std::sort(fresh.begin(), fresh.end(), [this](size_t x, size_t y) { return found[x].key < found[y].key; });
+	fresh.erase(std::unique(fresh.begin(), fresh.end(), [this](size_t x, size_t y) { return found[x].key == found[y].key; }), fresh.end());
 	contacts.clear();
-	for (const Found& f : found)
-		contacts.push_back({f.lo, f.hi, !std::binary_search(previous.begin(), previous.end(), f.key)});
 	previous.clear();
-	for (const Found& f : found)
+	auto emit = [this](const Found& f, bool began) {
+		contacts.push_back({f.lo, f.hi, began});
 		previous.push_back(f.key);
+	};
+	size_t next = 0;
+	for (const size_t lasting : lastingAt)
+	{
+		if (lasting == kNotFound)
+			continue;
+		for (; next < fresh.size() && found[fresh[next]].key < found[lasting].key; ++next)
+			emit(found[fresh[next]], true);
+		emit(found[lasting], false);
+	}
+	for (; next < fresh.size(); ++next)
+		emit(found[fresh[next]], true);
 }
 
 void PhysicsWorld::Impl::AddFound(const ColliderProxy* a, const ColliderProxy* b)

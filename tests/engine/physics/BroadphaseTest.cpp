@@ -66,6 +66,7 @@ TEST_F(Broadphase, TriggerContactsAreExactlyTheOverlapsWhileCollidersMoveJumpAnd
 	}
 
 	size_t seen = 0;
+	std::vector<std::pair<uint64_t, uint64_t>> last; ///< the pairs the step before reported
 	for (int step = 0; step < 200; ++step)
 	{
 		for (Piece& p : pieces)
@@ -109,6 +110,21 @@ TEST_F(Broadphase, TriggerContactsAreExactlyTheOverlapsWhileCollidersMoveJumpAnd
 				else if (outside < 0.0f)
 					expected.push_back(key);
 			}
+		// In the order of the colliders' serials, each pair once, and begun exactly where the step
+		// before did not report it.
+		std::vector<Key> all;
+		for (const TriggerContact& c : physics().Contacts())
+		{
+			const Key key{c.a->PhysicsSerial(), c.b->PhysicsSerial()};
+			EXPECT_LT(key.first, key.second) << "step " << step;
+			if (!all.empty())
+			{
+				EXPECT_LT(all.back(), key) << "step " << step;
+			}
+			EXPECT_EQ(c.began, !std::binary_search(last.begin(), last.end(), key)) << "step " << step;
+			all.push_back(key);
+		}
+		last = all;
 		std::vector<Key> reported;
 		for (const TriggerContact& c : physics().Contacts())
 		{
