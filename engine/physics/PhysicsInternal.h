@@ -160,6 +160,15 @@ struct PhysicsWorld::Impl
 	/// Standalone objects added since Bullet was last used, in the order they came (null where one
 	/// was removed again); FlushPendingAdds puts them into the world.
 	std::vector<ColliderProxy*> pendingAdds;
+	/// Scratch of FlushPendingAdds: what entering Bullet's world needs, in the order of pendingAdds.
+	struct Entering
+	{
+		btCollisionObject* object = nullptr; ///< null where the collider was removed again
+		int group = 0;
+		int mask = 0;
+		bool batch = false; ///< enters in the broadphase's batch
+	};
+	std::vector<Entering> entering;
 	uint64_t nextSerial = 1;
 
 	struct PairKey

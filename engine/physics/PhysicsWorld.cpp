@@ -339,36 +339,56 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 	const size_t n = pendingAdds.size();
 	const bool batch = n >= kScatterFrom;
 	// Built in the order they came, which is about the order their records lie in memory; they
-	// enter the world below in the order that keeps Bullet's tree of moving objects shallow.
+	// enter the world below in the order that keeps Bullet's tree of moving objects shallow, from a
+	// list that holds what that needs, so the scattered order reads no collider records.
+	entering.clear();
 	for (ColliderProxy* p : pendingAdds)
-		if (p != nullptr)
-		{
-			p->pendingAdd = false;
-			BuildStandalone(*p);
-		}
-	auto add = [this, batch](ColliderProxy* p) {
+	{
 		if (p == nullptr)
+		{
+			entering.push_back({});
+			continue;
+		}
+		p->pendingAdd = false;
+		BuildStandalone(*p);
+		entering.push_back({p->object.get(), GroupOf(p->layer), MaskOf(p->layer), batch && !p->trigger && p->owner == nullptr && !p->moving});
+	}
+	auto add = [this](const Entering& e) {
+		if (e.object == nullptr)
 			return;
-		broadphase.batch = batch && !p->trigger && p->owner == nullptr && !p->moving;
-		dynamics.addCollisionObject(p->object.get(), GroupOf(p->layer), MaskOf(p->layer));
+		broadphase.batch = e.batch;
+		dynamics.addCollisionObject(e.object, e.group, e.mask);
 		broadphase.batch = false;
 	};
 	if (!batch)
-		for (ColliderProxy* p : pendingAdds)
-			add(p);
+		for (const Entering& e : entering)
+			add(e);
 	else
 	{
 		// Bit-reversed indices: every half of the batch first, then every quarter, and so on.
 		int bits = 0;
 		while ((size_t(1) << bits) < n)
 			++bits;
-		for (size_t i = 0; i < (size_t(1) << bits); ++i)
-		{
+		auto reversed = [bits](size_t i) {
 			size_t j = 0;
 			for (int b = 0; b < bits; ++b)
 				j |= ((i >> b) & 1u) << (bits - 1 - b);
+			return j;
+		};
+		// Objects entered in this order lie far apart: each is fetched a few entries ahead.
+		constexpr size_t kAhead = 8;
+		for (size_t i = 0; i < (size_t(1) << bits); ++i)
+		{
+			const size_t ahead = reversed(i + kAhead);
+			if (ahead < n && entering[ahead].object != nullptr)
+			{
+				const char* bytes = reinterpret_cast<const char*>(entering[ahead].object);
+				for (size_t line = 0; line < sizeof(btCollisionObject); line += 64)
+					__builtin_prefetch(bytes + line);
+			}
+			const size_t j = reversed(i);
 			if (j < n)
-				add(pendingAdds[j]);
+				add(entering[j]);
 		}
 		broadphase.FinishBatch();
 	}
