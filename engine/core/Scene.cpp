@@ -72,7 +72,15 @@ void Scene::Refresh(Component& c)
 {
 	const GameObject& o = *c.mObject;
 	c.mActive = c.mEnabled && !c.mDestroyed && o.mActiveInHierarchy && !o.mDestroyed;
-	const std::ptrdiff_t place = PlaceOf(mComponentSerials, c.mSerial);
+	// Refreshes come in runs of creation order (a batch of Starts, an object's components): the
+	// place after the last one found is tried before the search.
+	std::ptrdiff_t place = -1;
+	if (mRefreshPlace + 1 < mComponentSerials.size() && mComponentSerials[mRefreshPlace + 1] == c.mSerial)
+		place = static_cast<std::ptrdiff_t>(mRefreshPlace + 1);
+	else
+		place = PlaceOf(mComponentSerials, c.mSerial);
+	if (place >= 0)
+		mRefreshPlace = static_cast<size_t>(place);
 	if (place >= 0 && mComponents[static_cast<size_t>(place)] == &c)
 		mComponentHooks[static_cast<size_t>(place)] = c.mActive && c.mStarted ? c.Hooks() : 0;
 }

@@ -134,6 +134,7 @@ private:
 	std::vector<uint64_t> mObjectSerials;
 	std::vector<uint64_t> mComponentSerials;
 	std::vector<uint8_t> mComponentHooks; ///< see ComponentPassHooksInOrder
+	size_t mRefreshPlace = 0; ///< place Refresh found last (a hint only: it may be stale or past the end)
 	/// Components freed since the last PurgePendingStarts (their addresses only, never dereferenced).
 	std::vector<const Component*> mFreedComponents;
 	/// Per tag id: the objects carrying it in creation order (null where one left until Compact), so
