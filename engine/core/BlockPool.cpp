@@ -1,16 +1,8 @@
 #include "engine/core/BlockPool.h"
 
-#include <cassert>
+#include <algorithm>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LINEUP_POOL_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LINEUP_POOL_POISON 1
-#endif
-#endif
-
-#if defined(LINEUP_POOL_POISON)
+#if LINEUP_POOL_SANITIZED
 #include <sanitizer/asan_interface.h>
 
 #include <cstdio>
@@ -28,25 +20,46 @@ namespace {
 
 constexpr size_t kClasses = kLargestKept / kAlignment;
 
+// New blocks are cut from chunks, each as large as all the thread's chunks before it (within these
+// bounds): a world that has needed that much memory will likely need as much again, so the C heap
+// is asked about once per doubling, like a growing list.
+constexpr size_t kFirstChunk = size_t(64) << 10;
+constexpr size_t kLargestChunk = size_t(8) << 20;
+constexpr size_t kMostChunks = 256; ///< beyond this, new blocks come from the C heap one by one
+
 struct KeptBlock
 {
 	KeptBlock* next;
 };
 
-// Under the address sanitizer each block starts with a link of its own ahead of what the caller
-// gets: the caller's whole block is poisoned while it is kept (a stale call through a freed
-// object's first word is caught too), and the leak checker still finds kept blocks through links
-// it can read.
-#if defined(LINEUP_POOL_POISON)
+// Under the address sanitizer each block is its own C heap block (the sanitizer keeps its bounds),
+// and starts with a link ahead of what the caller gets: the caller's whole block is poisoned while
+// it is kept (a stale call through a freed object's first word is caught too), and the leak checker
+// still finds kept blocks through links it can read.
+#if LINEUP_POOL_SANITIZED
 constexpr size_t kLink = kAlignment;
 #else
 constexpr size_t kLink = 0;
 #endif
 
+struct Chunk
+{
+	unsigned char* begin;
+	size_t size;
+	size_t cut;      ///< bytes cut into blocks (the current chunk's is read from the cutting point)
+	size_t keptHere; ///< Trim's scratch: bytes of its blocks on the lists
+};
+
 /// Plain data, so the lists stay usable while statics are destroyed after the thread's end.
 struct Lists
 {
 	KeptBlock* head[kClasses];
+	Chunk chunks[kMostChunks]; ///< by address
+	size_t chunkCount;
+	size_t chunkBytes;
+	unsigned char* cut;    ///< the current chunk's next free byte
+	unsigned char* cutEnd;
+	unsigned char* current; ///< the current chunk's begin, or null
 	size_t keptBlocks;
 	size_t keptBytes;
 	uint64_t fresh;
@@ -58,6 +71,50 @@ thread_local Lists tLists{};
 /// Size class of a request of `bytes` (1 .. kLargestKept; 0 counts as 1).
 size_t ClassOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kAlignment; }
 size_t ClassBytes(size_t cls) { return (cls + 1) * kAlignment; }
+
+Chunk* FindChunk(Lists& lists, const void* p)
+{
+	const auto* at = static_cast<const unsigned char*>(p);
+	Chunk* end = lists.chunks + lists.chunkCount;
+	Chunk* it = std::upper_bound(lists.chunks, end, at, [](const unsigned char* a, const Chunk& c) { return a < c.begin; });
+	if (it == lists.chunks)
+		return nullptr;
+	--it;
+	return at < it->begin + it->size ? it : nullptr;
+}
+
+/// Makes a new current chunk of at least `bytes`; false when the chunk table is full.
+bool NewChunk(Lists& lists, size_t bytes)
+{
+	if (lists.chunkCount == kMostChunks)
+		return false;
+	const size_t size = std::max(std::clamp(lists.chunkBytes, kFirstChunk, kLargestChunk), bytes);
+	auto* begin = static_cast<unsigned char*>(::operator new(size));
+	if (Chunk* old = lists.current == nullptr ? nullptr : FindChunk(lists, lists.current))
+		old->cut = static_cast<size_t>(lists.cut - old->begin);
+	Chunk* end = lists.chunks + lists.chunkCount;
+	Chunk* at = std::upper_bound(lists.chunks, end, begin, [](const unsigned char* a, const Chunk& c) { return a < c.begin; });
+	std::move_backward(at, end, end + 1);
+	*at = Chunk{begin, size, 0, 0};
+	++lists.chunkCount;
+	lists.chunkBytes += size;
+	lists.current = begin;
+	lists.cut = begin;
+	lists.cutEnd = begin + size;
+	return true;
+}
+
+void* FreshBlock(Lists& lists, size_t bytes)
+{
+	++lists.fresh;
+	if (!kCutsChunks)
+		return static_cast<unsigned char*>(::operator new(bytes + kLink)) + kLink;
+	if (static_cast<size_t>(lists.cutEnd - lists.cut) < bytes && !NewChunk(lists, bytes))
+		return ::operator new(bytes);
+	void* block = lists.cut;
+	lists.cut += bytes;
+	return block;
+}
 
 } // namespace
 
@@ -77,9 +134,8 @@ void* Allocate(size_t bytes)
 		POOL_UNPOISON(user, ClassBytes(cls));
 		return user;
 	}
-	++lists.fresh;
 	// The whole class size, so the block serves any later request of its class.
-	return static_cast<unsigned char*>(::operator new(ClassBytes(cls) + kLink)) + kLink;
+	return FreshBlock(lists, ClassBytes(cls));
 }
 
 void Free(void* block, size_t bytes) noexcept
@@ -93,7 +149,7 @@ void Free(void* block, size_t bytes) noexcept
 	}
 	Lists& lists = tLists;
 	const size_t cls = ClassOf(bytes);
-#if defined(LINEUP_POOL_POISON)
+#if LINEUP_POOL_SANITIZED
 	if (__asan_address_is_poisoned(block))
 	{
 		std::fprintf(stderr, "blockpool: block %p of %zu bytes freed twice\n", block, bytes);
@@ -111,21 +167,63 @@ void Free(void* block, size_t bytes) noexcept
 void Trim() noexcept
 {
 	Lists& lists = tLists;
+	// Which chunks hold nothing but kept blocks: those go back whole, with their blocks.
+	for (size_t i = 0; i < lists.chunkCount; ++i)
+	{
+		Chunk& c = lists.chunks[i];
+		c.keptHere = 0;
+		if (c.begin == lists.current)
+			c.cut = static_cast<size_t>(lists.cut - c.begin);
+	}
 	for (size_t cls = 0; cls < kClasses; ++cls)
-		while (KeptBlock* block = lists.head[cls])
-		{
-			lists.head[cls] = block->next;
-			POOL_UNPOISON(reinterpret_cast<unsigned char*>(block) + kLink, ClassBytes(cls));
-			::operator delete(block);
-		}
+		for (KeptBlock* block = lists.head[cls]; block != nullptr; block = block->next)
+			if (Chunk* c = FindChunk(lists, block))
+				c->keptHere += ClassBytes(cls);
+	auto released = [](const Chunk& c) { return c.keptHere == c.cut; };
 	lists.keptBlocks = 0;
 	lists.keptBytes = 0;
+	for (size_t cls = 0; cls < kClasses; ++cls)
+	{
+		KeptBlock** link = &lists.head[cls];
+		while (KeptBlock* block = *link)
+		{
+			const Chunk* c = FindChunk(lists, block);
+			if (c != nullptr && !released(*c))
+			{
+				++lists.keptBlocks;
+				lists.keptBytes += ClassBytes(cls);
+				link = &block->next;
+				continue;
+			}
+			*link = block->next;
+			if (c == nullptr)
+			{
+				POOL_UNPOISON(reinterpret_cast<unsigned char*>(block) + kLink, ClassBytes(cls));
+				::operator delete(block);
+			}
+		}
+	}
+	size_t kept = 0;
+	for (size_t i = 0; i < lists.chunkCount; ++i)
+	{
+		Chunk& c = lists.chunks[i];
+		if (!released(c))
+		{
+			lists.chunks[kept++] = c;
+			continue;
+		}
+		if (c.begin == lists.current)
+			lists.current = lists.cut = lists.cutEnd = nullptr;
+		lists.chunkBytes -= c.size;
+		::operator delete(c.begin);
+	}
+	lists.chunkCount = kept;
 }
 
 Stats ThisThread() noexcept
 {
 	const Lists& lists = tLists;
-	return Stats{lists.keptBlocks, lists.keptBytes, lists.fresh, lists.reused};
+	return Stats{lists.keptBlocks, lists.keptBytes, lists.chunkCount, lists.chunkBytes, lists.fresh, lists.reused};
 }
 
 } // namespace lineup::blockpool

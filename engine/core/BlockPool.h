@@ -1,15 +1,28 @@
 #pragma once
 // Kept blocks for objects made and freed in play: each size class holds the blocks freed to it and
 // hands them out again, so a level that makes and frees objects (spawned units, falling cubes, the
-// physics library's records of them) stops asking the C heap once it has been this busy.
+// physics library's records of them) stops asking the C heap once it has been this busy. New blocks
+// are cut from chunks that grow with the thread's use, so a level that only makes objects asks the C
+// heap about once per doubling of its memory rather than once per block.
 //
-// Blocks come from the C heap one by one, so the sanitizer build still sees each block's bounds; a
-// kept block is poisoned there until it is handed out again, so a use after free is still caught
-// (until the block is reused). The lists are per thread: a block freed on another thread than the
-// one that made it simply joins that thread's lists.
+// The sanitizer build takes each block from the C heap on its own, so the sanitizer still sees each
+// block's bounds; a kept block is poisoned there until it is handed out again, so a use after free
+// is still caught (until the block is reused), and a second free aborts. The lists are per thread: a
+// block freed on another thread than the one that made it simply joins that thread's lists.
 #include <cstddef>
 #include <cstdint>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LINEUP_POOL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LINEUP_POOL_SANITIZED 1
+#endif
+#endif
+#ifndef LINEUP_POOL_SANITIZED
+#define LINEUP_POOL_SANITIZED 0
+#endif
 
 namespace lineup {
 
@@ -20,19 +33,25 @@ namespace blockpool {
 inline constexpr size_t kLargestKept = 4096;
 /// Alignment of every block.
 inline constexpr size_t kAlignment = 16;
+/// New blocks are cut from chunks (every build but the sanitizer's).
+inline constexpr bool kCutsChunks = !LINEUP_POOL_SANITIZED;
 
 /// A block of at least `bytes` (16-byte aligned). Never null: throws std::bad_alloc.
 void* Allocate(size_t bytes);
 /// Gives back a block from Allocate with the same `bytes`. Null is ignored.
 void Free(void* block, size_t bytes) noexcept;
-/// Returns every kept block of this thread to the C heap (a world going away calls it).
+/// Returns this thread's kept blocks to the C heap (a world going away calls it): every chunk whose
+/// blocks are all kept, and every block taken on its own. Blocks of a chunk still partly in use stay
+/// on the lists.
 void Trim() noexcept;
 
 struct Stats
 {
 	size_t keptBlocks = 0; ///< blocks waiting in this thread's lists
 	size_t keptBytes = 0;
-	uint64_t fresh = 0;    ///< blocks taken from the C heap by this thread
+	size_t chunks = 0;     ///< chunks held
+	size_t chunkBytes = 0;
+	uint64_t fresh = 0;    ///< new blocks handed out (cut from a chunk or taken on their own)
 	uint64_t reused = 0;   ///< blocks handed out again from the lists
 };
 /// This thread's lists, for tests and benchmarks.

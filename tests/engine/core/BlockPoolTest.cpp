@@ -1,6 +1,6 @@
-// The block pool: freed blocks served again by size class, objects and components made in a freed
-// one's block starting from their source's state, frees and remakes within one frame, and a world's
-// kept blocks going back to the C heap with it.
+// The block pool: freed blocks served again by size class, chunks given back once all their blocks
+// are free, objects and components made in a freed one's block starting from their source's state,
+// frees and remakes within one frame, and a world's kept blocks going back to the C heap with it.
 #include "engine/content/Fields.h"
 #include "engine/core/BlockPool.h"
 #include "engine/core/World.h"
@@ -49,6 +49,33 @@ TEST(BlockPool, AFreedBlockServesTheNextRequestOfItsSizeClassOnly)
 	}
 	blockpool::Trim();
 	EXPECT_EQ(blockpool::ThisThread().keptBlocks, 0u);
+}
+
+TEST(BlockPool, AChunkGoesBackOnlyOnceEveryBlockCutFromItIsKept)
+{
+	blockpool::Trim();
+	const blockpool::Stats start = blockpool::ThisThread();
+	void* a = blockpool::Allocate(64);
+	void* b = blockpool::Allocate(64);
+	blockpool::Free(a, 64);
+	blockpool::Trim();
+	if (blockpool::kCutsChunks)
+	{
+		// `b` holds the chunk: `a`'s block stays on the list and is the next one handed out.
+		EXPECT_EQ(blockpool::ThisThread().chunks, start.chunks + 1);
+		EXPECT_EQ(blockpool::ThisThread().keptBlocks, start.keptBlocks + 1);
+		void* again = blockpool::Allocate(64);
+		EXPECT_EQ(again, a);
+		blockpool::Free(again, 64);
+	}
+	else
+	{
+		EXPECT_EQ(blockpool::ThisThread().keptBlocks, start.keptBlocks);
+	}
+	blockpool::Free(b, 64);
+	blockpool::Trim();
+	EXPECT_EQ(blockpool::ThisThread().chunks, start.chunks);
+	EXPECT_EQ(blockpool::ThisThread().keptBlocks, start.keptBlocks);
 }
 
 /// A tuning field, state of its own, a list and a tag set while in play.
@@ -199,6 +226,7 @@ TEST(BlockPoolWorld, AWorldTornDownGivesItsKeptBlocksBack)
 	}
 	EXPECT_EQ(blockpool::ThisThread().keptBlocks, 0u);
 	EXPECT_EQ(blockpool::ThisThread().keptBytes, 0u);
+	EXPECT_EQ(blockpool::ThisThread().chunks, 0u);
 }
 
 } // namespace
