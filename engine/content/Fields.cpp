@@ -240,7 +240,7 @@ void CopyField(FieldKind kind, void* d, const void* sp, const ObjectRemap* remap
 	case FieldKind::FloatList: At<std::vector<float>>(d) = At<std::vector<float>>(s); break;
 	case FieldKind::Vec3List: At<std::vector<Vec3>>(d) = At<std::vector<Vec3>>(s); break;
 	case FieldKind::StringList: At<std::vector<std::string>>(d) = At<std::vector<std::string>>(s); break;
-	case FieldKind::ColorList: At<std::vector<Vec4>>(d) = At<std::vector<Vec4>>(s); break;
+	case FieldKind::ColorList: At<ColorList>(d) = At<ColorList>(s); break;
 	}
 }
 
@@ -351,7 +351,7 @@ nlohmann::json FieldToJson(const FieldInfo& f)
 	case FieldKind::ColorList:
 	{
 		nlohmann::json a = nlohmann::json::array();
-		for (const auto& c : As<std::vector<Vec4>>(f))
+		for (const auto& c : As<ColorList>(f))
 			a.push_back({c.r, c.g, c.b, c.a});
 		return a;
 	}

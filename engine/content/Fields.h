@@ -22,6 +22,10 @@ struct TemplateRef
 	bool operator==(const TemplateRef&) const = default;
 };
 
+/// A list of colours as a tuning field holds it: in the block pool, since it is copied into every
+/// object made from a template that has one.
+using ColorList = std::vector<Color, PoolAllocator<Color>>;
+
 enum class FieldKind
 {
 	Bool,
@@ -41,7 +45,7 @@ enum class FieldKind
 	FloatList,
 	Vec3List,
 	StringList,
-	ColorList,    ///< std::vector<Color>
+	ColorList,    ///< ColorList
 };
 
 const char* FieldKindName(FieldKind kind);
@@ -72,7 +76,7 @@ template <> struct FieldKindOf<std::vector<int>> { static constexpr FieldKind va
 template <> struct FieldKindOf<std::vector<float>> { static constexpr FieldKind value = FieldKind::FloatList; };
 template <> struct FieldKindOf<std::vector<Vec3>> { static constexpr FieldKind value = FieldKind::Vec3List; };
 template <> struct FieldKindOf<std::vector<std::string>> { static constexpr FieldKind value = FieldKind::StringList; };
-template <> struct FieldKindOf<std::vector<Vec4>> { static constexpr FieldKind value = FieldKind::ColorList; };
+template <> struct FieldKindOf<ColorList> { static constexpr FieldKind value = FieldKind::ColorList; };
 
 /// Collects a component's fields. In Component::Reflect:
 ///   f("heroSpeed", heroSpeed);        // tuning field, set from templates

@@ -648,7 +648,7 @@ private:
 		{
 			if (!j.is_array())
 				return bad();
-			std::vector<Vec4> out;
+			ColorList out;
 			for (const auto& v : j)
 			{
 				Vec4 c;
@@ -656,7 +656,7 @@ private:
 					return bad();
 				out.push_back(c);
 			}
-			*static_cast<std::vector<Vec4>*>(f.ptr) = std::move(out);
+			*static_cast<ColorList*>(f.ptr) = std::move(out);
 			return;
 		}
 		}

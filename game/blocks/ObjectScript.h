@@ -34,7 +34,7 @@ public:
 	static constexpr float kImmediateDelay = 0.001f;
 
 	/// Palette; one entry is drawn at creation.
-	std::vector<Color> cubeColors;
+	ColorList cubeColors;
 private:
 	ObjectRef playerObject;
 public:

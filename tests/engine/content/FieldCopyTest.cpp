@@ -43,7 +43,7 @@ public:
 	std::string label;
 	Curve curve;
 	ObjectRef target;
-	std::vector<Color> colours;
+	ColorList colours;
 
 	void Reflect(Fields& f) override
 	{
