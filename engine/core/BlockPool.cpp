@@ -26,6 +26,11 @@ constexpr size_t kClasses = kLargestKept / kAlignment;
 constexpr size_t kFirstChunk = size_t(64) << 10;
 constexpr size_t kLargestChunk = size_t(8) << 20;
 constexpr size_t kMostChunks = 256; ///< beyond this, new blocks come from the C heap one by one
+// Chunks a world left wholly free are kept for the next world's new blocks, up to this much: the C
+// heap hands large blocks back to the system when they are freed, and a world made after another
+// would otherwise fault every page of its memory in again.
+constexpr size_t kMostSpareBytes = size_t(256) << 20;
+constexpr size_t kSmallestSpare = size_t(1) << 20; ///< smaller chunks go back to the C heap at once
 
 struct KeptBlock
 {
@@ -60,6 +65,9 @@ struct Lists
 	unsigned char* cut;    ///< the current chunk's next free byte
 	unsigned char* cutEnd;
 	unsigned char* current; ///< the current chunk's begin, or null
+	Chunk spare[kMostChunks]; ///< wholly free chunks waiting to be cut again
+	size_t spareCount;
+	size_t spareBytes;
 	size_t keptBlocks;
 	size_t keptBytes;
 	uint64_t fresh;
@@ -88,8 +96,20 @@ bool NewChunk(Lists& lists, size_t bytes)
 {
 	if (lists.chunkCount == kMostChunks)
 		return false;
-	const size_t size = std::max(std::clamp(lists.chunkBytes, kFirstChunk, kLargestChunk), bytes);
-	auto* begin = static_cast<unsigned char*>(::operator new(size));
+	size_t size = std::max(std::clamp(lists.chunkBytes, kFirstChunk, kLargestChunk), bytes);
+	unsigned char* begin = nullptr;
+	// A spare as large as the chunk wanted, or none: smaller ones would fill the chunk table.
+	for (size_t i = lists.spareCount; i-- > 0;)
+		if (lists.spare[i].size >= size)
+		{
+			begin = lists.spare[i].begin;
+			size = lists.spare[i].size;
+			lists.spareBytes -= size;
+			lists.spare[i] = lists.spare[--lists.spareCount];
+			break;
+		}
+	if (begin == nullptr)
+		begin = static_cast<unsigned char*>(::operator new(size));
 	if (Chunk* old = lists.current == nullptr ? nullptr : FindChunk(lists, lists.current))
 		old->cut = static_cast<size_t>(lists.cut - old->begin);
 	Chunk* end = lists.chunks + lists.chunkCount;
@@ -215,7 +235,13 @@ void Trim() noexcept
 		if (c.begin == lists.current)
 			lists.current = lists.cut = lists.cutEnd = nullptr;
 		lists.chunkBytes -= c.size;
-		::operator delete(c.begin);
+		if (c.size >= kSmallestSpare && lists.spareCount < kMostChunks && lists.spareBytes + c.size <= kMostSpareBytes)
+		{
+			lists.spare[lists.spareCount++] = Chunk{c.begin, c.size, 0, 0};
+			lists.spareBytes += c.size;
+		}
+		else
+			::operator delete(c.begin);
 	}
 	lists.chunkCount = kept;
 }
@@ -223,7 +249,7 @@ void Trim() noexcept
 Stats ThisThread() noexcept
 {
 	const Lists& lists = tLists;
-	return Stats{lists.keptBlocks, lists.keptBytes, lists.chunkCount, lists.chunkBytes, lists.fresh, lists.reused};
+	return Stats{lists.keptBlocks, lists.keptBytes, lists.chunkCount, lists.chunkBytes, lists.spareBytes, lists.fresh, lists.reused};
 }
 
 } // namespace lineup::blockpool

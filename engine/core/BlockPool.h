@@ -40,9 +40,10 @@ inline constexpr bool kCutsChunks = !LINEUP_POOL_SANITIZED;
 void* Allocate(size_t bytes);
 /// Gives back a block from Allocate with the same `bytes`. Null is ignored.
 void Free(void* block, size_t bytes) noexcept;
-/// Returns this thread's kept blocks to the C heap (a world going away calls it): every chunk whose
-/// blocks are all kept, and every block taken on its own. Blocks of a chunk still partly in use stay
-/// on the lists.
+/// Gives up this thread's kept blocks (a world going away calls it): every block taken on its own
+/// goes back to the C heap, and every chunk whose blocks are all kept leaves the lists whole, kept
+/// as a spare for the next world's new blocks (up to 256 MiB of them; beyond that it goes back to the
+/// C heap too). Blocks of a chunk still partly in use stay on the lists.
 void Trim() noexcept;
 
 struct Stats
@@ -51,6 +52,7 @@ struct Stats
 	size_t keptBytes = 0;
 	size_t chunks = 0;     ///< chunks held
 	size_t chunkBytes = 0;
+	size_t spareBytes = 0; ///< wholly free chunks kept for new blocks
 	uint64_t fresh = 0;    ///< new blocks handed out (cut from a chunk or taken on their own)
 	uint64_t reused = 0;   ///< blocks handed out again from the lists
 };
