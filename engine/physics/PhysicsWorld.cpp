@@ -804,6 +804,10 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 	// The pairs in key order, each once (the order of a sort of `found`): most pairs last from the
 	// step before, and take their places from the last step's sorted keys; only the new ones are
 	// sorted, and merged in. Equal keys name the same two colliders, so any one of them stands for all.
+	// The scratch lists take the room of the lists they index, so they grow only when those do
+	// (a level whose pair count has peaked allocates nothing).
+	lastingAt.reserve(previous.capacity());
+	fresh.reserve(found.capacity());
 	lastingAt.assign(previous.size(), kNotFound);
 	fresh.clear();
 	for (size_t i = 0; i < found.size(); ++i)
