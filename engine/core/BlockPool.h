@@ -85,7 +85,7 @@ struct PooledAllocation
 	static void operator delete(void* p, size_t bytes) noexcept { blockpool::Free(p, bytes); }
 	// Over-aligned classes keep the C++ heap's aligned forms.
 	static void* operator new(size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
-	static void operator delete(void* p, size_t bytes, std::align_val_t a) noexcept { ::operator delete(p, bytes, a); }
+	static void operator delete(void* p, size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
 };
 
 } // namespace lineup
