@@ -7,8 +7,10 @@
 //
 // The sanitizer build takes each block from the C heap on its own, so the sanitizer still sees each
 // block's bounds; a kept block is poisoned there until it is handed out again, so a use after free
-// is still caught (until the block is reused), and a second free aborts. The lists are per thread: a
-// block freed on another thread than the one that made it simply joins that thread's lists.
+// is still caught (until the block is reused), and a second free aborts. The lists are per thread,
+// and a block must be freed on the thread that made it: Trim gives a kept block it cannot place in
+// its own thread's chunks back to the C heap as one taken on its own. The engine runs a world on
+// one thread.
 #include <cstddef>
 #include <cstdint>
 #include <new>
