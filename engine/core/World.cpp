@@ -149,11 +149,11 @@ void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 	Cursor components, objects;
 	const auto askComponent = [&] {
 		if (const Component* c = components.Next(list, hooks, bit, count))
-			__builtin_prefetch(c);
+			Prefetch(c);
 	};
 	const auto askObject = [&] {
 		if (const Component* c = objects.Next(list, hooks, bit, count))
-			__builtin_prefetch(&c->gameObject().transform());
+			Prefetch(&c->gameObject().transform());
 	};
 	for (int k = 0; k < kComponentsAhead; ++k)
 		askComponent();

@@ -376,16 +376,11 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 			return j;
 		};
 		// Objects entered in this order lie far apart: each is fetched a few entries ahead.
-		constexpr size_t kAhead = 8;
 		for (size_t i = 0; i < (size_t(1) << bits); ++i)
 		{
-			const size_t ahead = reversed(i + kAhead);
+			const size_t ahead = reversed(i + kPrefetchAhead);
 			if (ahead < n && entering[ahead].object != nullptr)
-			{
-				const char* bytes = reinterpret_cast<const char*>(entering[ahead].object);
-				for (size_t line = 0; line < sizeof(btCollisionObject); line += 64)
-					__builtin_prefetch(bytes + line);
-			}
+				PrefetchLines(entering[ahead].object, sizeof(btCollisionObject));
 			const size_t j = reversed(i);
 			if (j < n)
 				add(entering[j]);
