@@ -88,8 +88,17 @@ void ViewHoldScript::Place()
 	if (mPlaced && version == mPlacedVersion && same(&heading, &mPlacedHeading, sizeof heading) && same(&offset, &mPlacedOffset, sizeof offset)
 		&& same(&angles, &mPlacedAngles, sizeof angles))
 		return;
-	const Quat turn = EulerToQuat(Vec3(0.0f, heading, 0.0f));
-	transform().SetPositionAndRotation(parent->Position() + turn * offset, EulerToQuat(angles + Vec3(0.0f, heading, 0.0f)));
+	// The turns depend on the heading and the angles alone: a marker carried by a walking person
+	// keeps its heading, so they are worked out again only when either changed (bit for bit).
+	if (!mTurnsKnown || !same(&heading, &mTurnsHeading, sizeof heading) || !same(&angles, &mTurnsAngles, sizeof angles))
+	{
+		mTurn = EulerToQuat(Vec3(0.0f, heading, 0.0f));
+		mAim = EulerToQuat(angles + Vec3(0.0f, heading, 0.0f));
+		mTurnsHeading = heading;
+		mTurnsAngles = angles;
+		mTurnsKnown = true;
+	}
+	transform().SetPositionAndRotation(parent->Position() + mTurn * offset, mAim);
 	mPlaced = true;
 	mPlacedVersion = transform().WorldVersion();
 	mPlacedHeading = heading;

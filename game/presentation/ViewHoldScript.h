@@ -53,6 +53,13 @@ private:
 	float mPlacedHeading = 0.0f;
 	Vec3 mPlacedOffset{0.0f};
 	Vec3 mPlacedAngles{0.0f};
+	/// The marker's turn about the vertical and its whole rotation, and the heading and angles they
+	/// were worked out from.
+	bool mTurnsKnown = false;
+	Quat mTurn{1.0f, 0.0f, 0.0f, 0.0f};
+	Quat mAim{1.0f, 0.0f, 0.0f, 0.0f};
+	float mTurnsHeading = 0.0f;
+	Vec3 mTurnsAngles{0.0f};
 	/// The share of the turn made in a frame, and the frame time and turnTime it was worked out from.
 	bool mTurnShareKnown = false;
 	float mTurnShare = 1.0f;
