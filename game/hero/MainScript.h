@@ -17,6 +17,7 @@ namespace lineup {
 
 class Animator;
 class Collider;
+class NavAgent;
 class NewHumanScript;
 class Rigidbody;
 class SManager;
@@ -186,6 +187,14 @@ public:
 private:
 	bool isHeroMoving = false;
 	std::vector<ObjectRef> followHumansList;
+	/// For each place of followHumansList, the person script and agent the crowd's steering found on
+	/// it last (it steers every follower each step).
+	struct FollowerParts
+	{
+		Ref<NewHumanScript> human;
+		Ref<NavAgent> agent;
+	};
+	std::vector<FollowerParts> mFollowerParts;
 	ObjectRef mainCamera;
 	ObjectRef futureCollider;
 	Vec3 cOPos{0.0f};

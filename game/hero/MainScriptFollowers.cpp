@@ -151,8 +151,28 @@ std::optional<std::array<Vec3, 2>> MainScript::FindPositionBehind(float dB, cons
 	return walk.PlaceAt(dB);
 }
 
+namespace {
+
+/// `o`'s first live T, as GetComponent finds it, from the one found there before when that one still
+/// lives on `o`: components are only ever added after it, so while it lives it stays the first one.
+template <class T>
+T* KeptComponent(Ref<T>& kept, const GameObject& o)
+{
+	T* c = kept.Get();
+	if (c != nullptr && !c->IsDestroyed() && &c->gameObject() == &o)
+		return c;
+	c = o.GetComponent<T>();
+	kept = Ref<T>(c);
+	return c;
+}
+
+} // namespace
+
 void MainScript::SteerCrowd()
 {
+	// Room for a part per place, made when the list's own room grows (so never in a steady step).
+	if (mFollowerParts.size() < followHumansList.size())
+		mFollowerParts.resize(followHumansList.capacity());
 	if (isAttackingEnemy)
 	{
 		for (size_t n = followHumansList.size(); n-- > 0;)
@@ -163,9 +183,9 @@ void MainScript::SteerCrowd()
 				followHumansList.erase(followHumansList.begin() + static_cast<std::ptrdiff_t>(n));
 				continue;
 			}
-			const NewHumanScript* human = follower->GetComponent<NewHumanScript>();
+			const NewHumanScript* human = KeptComponent(mFollowerParts[n].human, *follower);
 			if (human != nullptr && human->isNavMeshing && futureCollider != nullptr)
-				if (NavAgent* agent = follower->GetComponent<NavAgent>())
+				if (NavAgent* agent = KeptComponent(mFollowerParts[n].agent, *follower))
 					agent->SetDestination(futureCollider->transform().Position());
 		}
 		return;
@@ -182,9 +202,9 @@ void MainScript::SteerCrowd()
 			followHumansList.erase(followHumansList.begin() + static_cast<std::ptrdiff_t>(i));
 			continue;
 		}
-		const NewHumanScript* human = follower->GetComponent<NewHumanScript>();
+		const NewHumanScript* human = KeptComponent(mFollowerParts[i].human, *follower);
 		if (human != nullptr && human->isNavMeshing)
-			if (NavAgent* agent = follower->GetComponent<NavAgent>())
+			if (NavAgent* agent = KeptComponent(mFollowerParts[i].agent, *follower))
 				agent->SetDestination(position);
 	}
 }

@@ -4,7 +4,9 @@
 #include "engine/nav/NavAgent.h"
 #include "game/crowd/NewHumanScript.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace lineup {
@@ -189,6 +191,87 @@ TEST_F(Followers, CrowdSteeringSendsNavigatingFollowersToTheHero)
 	ASSERT_TRUE(a.GetComponent<NavAgent>()->HasDestination());
 	EXPECT_EQ(a.GetComponent<NavAgent>()->Destination(), HeroPosition());
 	EXPECT_FALSE(b.GetComponent<NavAgent>()->HasDestination());
+}
+
+// Each step reaches every listed follower's first live agent, through changes of the agents and of
+// the list between steps (the steering keeps what it found on each entry from step to step).
+TEST_F(Followers, CrowdSteeringReachesEachListedFollowersLiveAgentThroughChanges)
+{
+	GroundStrip(-20.0f, 20.0f);
+	SpawnHero({{"isCrowdMode", true}}, Vec3(1.0f, 0.0f, 2.0f));
+	GameObject& a = SpawnFollower(*this, Vec3(0.0f, 0.0f, -3.0f));
+	GameObject& b = SpawnFollower(*this, Vec3(0.0f, 0.0f, -4.0f));
+	GameObject& c = SpawnFollower(*this, Vec3(0.0f, 0.0f, -5.0f));
+	auto& list = S<std::vector<ObjectRef>>("followHumansList");
+	GameObject* d = nullptr;
+	struct Change
+	{
+		const char* what;
+		std::function<void()> make;
+		std::function<std::vector<GameObject*>()> steered; ///< the others keep their destination
+	};
+	const Change changes[] = {
+		{"first step", [] {}, [&] { return std::vector<GameObject*>{&a, &b, &c}; }},
+		{"an agent destroyed and another added in its place",
+			[&] {
+				game.scene().Destroy(*a.GetComponent<NavAgent>());
+				a.AddComponent<NavAgent>();
+			},
+			[&] { return std::vector<GameObject*>{&a, &b, &c}; }},
+		{"an entry taken by another follower",
+			[&] {
+				d = &SpawnFollower(*this, Vec3(2.0f, 0.0f, -3.0f));
+				list.pop_back();
+				list[0] = ObjectRef(*d);
+			},
+			[&] { return std::vector<GameObject*>{d, &b, &c}; }},
+		{"two entries trade places, one no longer steered",
+			[&] {
+				std::swap(list[1], list[2]);
+				c.GetComponent<NewHumanScript>()->isNavMeshing = false;
+			},
+			[&] { return std::vector<GameObject*>{d, &b}; }},
+		{"the list grows", [&] { SpawnFollower(*this, Vec3(3.0f, 0.0f, -3.0f)); }, [&] { return std::vector<GameObject*>{d, &b, list.back().Get()}; }},
+	};
+	std::vector<std::pair<NavAgent*, Vec3>> before;
+	float x = 1.0f;
+	for (const Change& change : changes)
+	{
+		SCOPED_TRACE(change.what);
+		change.make();
+		// Every live agent's destination before the step.
+		before.clear();
+		for (GameObject* o : {&a, &b, &c, d})
+			if (o != nullptr)
+				if (NavAgent* agent = o->GetComponent<NavAgent>())
+					before.push_back({agent, agent->Destination()});
+		x += 1.0f;
+		heroObject->transform().SetPosition(Vec3(x, 0.0f, 2.0f));
+		Steps(1);
+		const std::vector<GameObject*> steered = change.steered();
+		for (const ObjectRef& entry : list)
+		{
+			GameObject* o = entry.Get();
+			ASSERT_NE(o, nullptr);
+			NavAgent* agent = o->GetComponent<NavAgent>();
+			ASSERT_NE(agent, nullptr) << o->Name();
+			const bool wanted = std::find(steered.begin(), steered.end(), o) != steered.end();
+			const auto was = std::find_if(before.begin(), before.end(), [&](const auto& p) { return p.first == agent; });
+			if (wanted)
+			{
+				EXPECT_EQ(agent->Destination(), HeroPosition()) << o->Name() << " at " << o->transform().Position().z;
+			}
+			else if (was != before.end())
+			{
+				EXPECT_EQ(agent->Destination(), was->second) << o->Name() << " at " << o->transform().Position().z;
+			}
+		}
+		// The follower that left the list is not steered any more.
+		if (d != nullptr)
+		{
+			EXPECT_NE(a.GetComponent<NavAgent>()->Destination(), HeroPosition());
+		}
+	}
 }
 
 TEST_F(Followers, CrowdSteeringDropsGoneFollowersOneAtATimeWhenWalkingForward)
