@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if LINEUP_POOL_SANITIZED
 #include <sanitizer/asan_interface.h>
 
@@ -31,6 +35,31 @@ constexpr size_t kMostChunks = 256; ///< beyond this, new blocks come from the C
 // would otherwise fault every page of its memory in again.
 constexpr size_t kMostSpareBytes = size_t(256) << 20;
 constexpr size_t kSmallestSpare = size_t(1) << 20; ///< smaller chunks go back to the C heap at once
+
+// Chunks of this size or more are aligned to it and asked to be backed by huge pages where the system
+// offers them: a level's objects spread over megabytes, and with 4 KiB pages walking them each frame
+// misses the address cache far more often than the data caches.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+unsigned char* NewChunkMemory(size_t size)
+{
+	if (size < kHugePage)
+		return static_cast<unsigned char*>(::operator new(size));
+	void* p = ::operator new(size, std::align_val_t(kHugePage));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+	// Only a hint: where huge pages are off the chunk is simply made of small ones.
+	madvise(p, size, MADV_HUGEPAGE);
+#endif
+	return static_cast<unsigned char*>(p);
+}
+
+void DeleteChunkMemory(unsigned char* p, size_t size) noexcept
+{
+	if (size < kHugePage)
+		::operator delete(p);
+	else
+		::operator delete(p, std::align_val_t(kHugePage));
+}
 
 struct KeptBlock
 {
@@ -109,7 +138,7 @@ bool NewChunk(Lists& lists, size_t bytes)
 			break;
 		}
 	if (begin == nullptr)
-		begin = static_cast<unsigned char*>(::operator new(size));
+		begin = NewChunkMemory(size);
 	if (Chunk* old = lists.current == nullptr ? nullptr : FindChunk(lists, lists.current))
 		old->cut = static_cast<size_t>(lists.cut - old->begin);
 	Chunk* end = lists.chunks + lists.chunkCount;
@@ -241,7 +270,7 @@ void Trim() noexcept
 			lists.spareBytes += c.size;
 		}
 		else
-			::operator delete(c.begin);
+			DeleteChunkMemory(c.begin, c.size);
 	}
 	lists.chunkCount = kept;
 }

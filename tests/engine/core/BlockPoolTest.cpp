@@ -1,5 +1,5 @@
 // The block pool: freed blocks served again by size class, chunks given back once all their blocks
-// are free, objects and components made in a freed one's block starting from their source's state,
+// are free, large chunks aligned for huge pages, objects and components made in a freed one's block starting from their source's state,
 // frees and remakes within one frame, and a world's kept blocks going back to the C heap with it.
 #include "engine/content/Fields.h"
 #include "engine/core/BlockPool.h"
@@ -211,6 +211,38 @@ TEST_F(PooledObjects, DestroyingAndRemakingInOneFrameRunsEachObjectsHooksOnce)
 		if (last != nullptr)
 			world.scene().DestroyImmediate(*last.Get());
 	}
+}
+
+TEST(BlockPool, LargeChunksStartOnAHugePageBoundaryAndGoBackWhole)
+{
+	if (!blockpool::kCutsChunks)
+		GTEST_SKIP() << "the sanitizer build takes every block from the C heap on its own";
+	blockpool::Trim();
+	constexpr size_t kBlock = blockpool::kLargestKept;
+	constexpr size_t kHugePage = size_t(2) << 20;
+	std::vector<void*> blocks;
+	size_t largeChunks = 0;
+	// Chunks double up to megabytes: 12 MiB of blocks reach chunks of 2 MiB and more.
+	while (blocks.size() * kBlock < (size_t(12) << 20))
+	{
+		const blockpool::Stats before = blockpool::ThisThread();
+		void* block = blockpool::Allocate(kBlock);
+		const blockpool::Stats after = blockpool::ThisThread();
+		blocks.push_back(block);
+		std::memset(block, 0x5a, kBlock);
+		// A new chunk's first block is the chunk's start.
+		if (after.chunks == before.chunks + 1 && after.chunkBytes - before.chunkBytes >= kHugePage)
+		{
+			++largeChunks;
+			EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kHugePage, 0u) << "chunk of " << after.chunkBytes - before.chunkBytes << " bytes";
+		}
+	}
+	EXPECT_GE(largeChunks, 1u);
+	for (void* block : blocks)
+		blockpool::Free(block, kBlock);
+	blockpool::Trim();
+	EXPECT_EQ(blockpool::ThisThread().chunks, 0u);
+	EXPECT_EQ(blockpool::ThisThread().keptBlocks, 0u);
 }
 
 TEST(BlockPoolWorld, AWorldTornDownGivesItsKeptBlocksBack)
