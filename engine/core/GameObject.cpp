@@ -98,10 +98,26 @@ Component& GameObject::Attach(std::unique_ptr<Component> component)
 	c.mObject = this;
 	c.mScene = mScene;
 	mComponents.push_back(std::move(component));
+	NoteComponentAdded();
 	mScene->Register(c);
 	if (mScene->IsLive() && mActiveInHierarchy)
 		mScene->Wake(c);
 	return c;
+}
+
+void GameObject::NoteComponentAdded()
+{
+	const size_t place = mComponents.size() - 1;
+	if (place < kHearerBits && (mComponents[place]->Hooks() & kHookTriggers) != 0)
+		mTriggerHearers |= uint64_t(1) << place;
+}
+
+void GameObject::CountTriggerHearers()
+{
+	mTriggerHearers = 0;
+	for (size_t i = 0; i < mComponents.size() && i < kHearerBits; ++i)
+		if ((mComponents[i]->Hooks() & kHookTriggers) != 0)
+			mTriggerHearers |= uint64_t(1) << i;
 }
 
 void GameObject::SetActive(bool active)

@@ -4,6 +4,7 @@
 #include "engine/core/Tag.h"
 #include "engine/core/Transform.h"
 
+#include <bit>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -133,6 +134,18 @@ public:
 			child->Owner().template GetComponentsInChildren<T>(out, includeInactive);
 	}
 	const ComponentList& Components() const { return mComponents; }
+	/// The first place of Components() from `from` on whose component's type has a trigger contact
+	/// hook, or Components().size(). Contact delivery passes over the others without reading them.
+	/// Places from 64 on are each returned (the caller checks their hooks).
+	size_t NextTriggerHearer(size_t from) const
+	{
+		const size_t count = mComponents.size();
+		if (from >= kHearerBits)
+			return from < count ? from : count;
+		const uint64_t rest = mTriggerHearers >> from;
+		const size_t next = rest != 0 ? from + static_cast<size_t>(std::countr_zero(rest)) : kHearerBits;
+		return next < count ? next : count;
+	}
 
 	/// Kept alive across level changes: Scene::DestroyAllExceptPersistent skips it.
 	bool IsPersistent() const { return mPersistent; }
@@ -158,6 +171,11 @@ private:
 	static ComponentType MakeCodeType(const char* name, std::unique_ptr<Component> (*create)(), uint8_t hooks);
 	static void SetCodeType(Component& c, const ComponentType* type);
 	void UpdateActiveInHierarchy(bool parentActive);
+	/// Keeps mTriggerHearers with Components(): after one was added at the end, and after any other change.
+	void NoteComponentAdded();
+	void CountTriggerHearers();
+
+	static constexpr size_t kHearerBits = 64;
 
 	Scene* mScene;
 	std::string mName;
@@ -165,6 +183,9 @@ private:
 	int mLayer = 0;
 	Transform mTransform{*this};
 	ComponentList mComponents;
+	/// Bit i: the type of component i (below kHearerBits) has a trigger contact hook; the others'
+	/// bits are clear. A component's type never changes, so only the list's changes move it.
+	uint64_t mTriggerHearers = 0;
 	SlotHandle mHandle;
 	uint64_t mSerial = 0;
 	bool mActiveSelf = true;

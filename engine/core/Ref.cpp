@@ -19,6 +19,7 @@ void SlotTable::Remove(SlotHandle handle)
 	if (++s.generation == 0)
 		s.generation = 1;
 	mFree.push_back(handle.index);
+	++mRemovals;
 }
 
 } // namespace lineup

@@ -36,6 +36,9 @@ public:
 		return s.generation == handle.generation ? s.object : nullptr;
 	}
 	size_t LiveCount() const { return mSlots.size() - mFree.size(); }
+	/// How many slots were removed so far: while it stays the same, every handle taken reads what
+	/// it read when taken.
+	uint64_t Removals() const { return mRemovals; }
 
 private:
 	struct Slot
@@ -54,6 +57,7 @@ private:
 	}
 	std::vector<Slot> mSlots;
 	std::vector<uint32_t> mFree;
+	uint64_t mRemovals = 0;
 };
 
 /// Weak reference to a GameObject or a Component (anything with `Handle()` and `Slots()`).

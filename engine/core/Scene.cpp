@@ -207,6 +207,7 @@ GameObject& Scene::Clone(const GameObject& original, const Vec3& position, const
 			c.mScene = this;
 			c.mEnabled = src->mEnabled;
 			built[i]->mComponents.push_back(std::move(copy));
+			built[i]->NoteComponentAdded();
 			Register(c);
 			CopyTuningFields(*src, c, &remap);
 			c.OnCloned(*src);
@@ -407,6 +408,7 @@ void Scene::Free(GameObject& object)
 	for (auto& c : object.mComponents)
 		FreeComponent(*c);
 	object.mComponents.clear();
+	object.mTriggerHearers = 0;
 	mSlots.Remove(object.mHandle);
 	Retag(object, object.mTag, Tag());
 	const std::ptrdiff_t place = PlaceOf(mObjectSerials, object.mSerial);
@@ -562,6 +564,7 @@ void Scene::EndFrame(float scaledDelta)
 			FreeComponent(*c);
 			auto& list = o.mComponents;
 			list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+			o.CountTriggerHearers();
 		}
 		mFreeBatch.clear();
 		mFreeBatch.swap(mToFree);

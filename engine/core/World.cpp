@@ -194,34 +194,57 @@ void World::FixedStep()
 void World::DeliverContacts()
 {
 	// A hook may free either collider or either target at once (DestroyImmediate): all four are held
-	// by reference and read again after each hook, and the delivery stops when one is gone.
-	auto deliver = [](Collider& selfCollider, Collider& otherCollider, bool began) {
-		const Ref<Collider> self(selfCollider);
-		const Ref<Collider> other(otherCollider);
+	// by handle from the first hook on, and looked up again after a hook whenever the scene has
+	// removed a slot since; the delivery stops when one is gone. Until then the pointers stand.
+	const SlotTable& slots = mScene->Slots();
+	auto deliver = [&slots](Collider& selfCollider, Collider& otherCollider, bool began) {
+		GameObject* own = &selfCollider.gameObject();
 		GameObject* bodyObject = selfCollider.AttachedBodyObject();
 		// The collider's object, then its body's object when that is another one.
-		const ObjectRef targets[2] = {ObjectRef(selfCollider.gameObject()), bodyObject == &selfCollider.gameObject() ? ObjectRef() : ObjectRef(bodyObject)};
-		for (const ObjectRef& targetRef : targets)
+		GameObject* targets[2] = {own, bodyObject == own ? nullptr : bodyObject};
+		Collider* s = &selfCollider;
+		Collider* o = &otherCollider;
+		Ref<Collider> self;
+		Ref<Collider> other;
+		ObjectRef targetRefs[2];
+		bool held = false;
+		uint64_t removals = 0;
+		for (int k = 0; k < 2; ++k)
 		{
-			// Only a hook can free or change anything here: the three are looked up again after each.
-			GameObject* target = targetRef.Get();
-			Collider* s = self.Get();
-			Collider* o = other.Get();
-			for (size_t i = 0; target != nullptr && s != nullptr && o != nullptr && i < target->Components().size(); ++i)
+			GameObject* target = targets[k];
+			// Renderers, colliders and most scripts have no contact hooks: passed over unread.
+			for (size_t i = 0; target != nullptr && s != nullptr && o != nullptr;)
 			{
-				Component* c = target->Components()[i].get();
-				// Renderers, colliders and most scripts have no contact hooks: passed over by type.
+				i = target->NextTriggerHearer(i);
+				if (i >= target->Components().size())
+					break;
+				Component* c = target->Components()[i++].get();
 				if ((c->Hooks() & kHookTriggers) == 0)
 					continue;
 				if (!c->IsActiveAndEnabled() || !s->IsActiveAndEnabled() || !o->IsActiveAndEnabled())
 					continue;
+				if (!held)
+				{
+					self = Ref<Collider>(s);
+					other = Ref<Collider>(o);
+					targetRefs[0] = ObjectRef(targets[0]);
+					targetRefs[1] = ObjectRef(targets[1]);
+					removals = slots.Removals();
+					held = true;
+				}
 				if (began)
 					c->OnTriggerEnter(*o);
 				else
 					c->OnTriggerStay(*o);
-				target = targetRef.Get();
-				s = self.Get();
-				o = other.Get();
+				// Only a hook can free anything here, and only a removed slot says it may have.
+				if (slots.Removals() != removals)
+				{
+					removals = slots.Removals();
+					targets[1] = targetRefs[1].Get();
+					target = targetRefs[k].Get();
+					s = self.Get();
+					o = other.Get();
+				}
 			}
 		}
 	};
@@ -241,8 +264,10 @@ void World::DeliverContacts()
 		ahead(2 * kPrefetchAhead, [](const Collider& c) { PrefetchLines(&c.gameObject(), sizeof(GameObject)); });
 		ahead(kPrefetchAhead, [](const Collider& c) { Prefetch(c.gameObject().Components().data()); });
 		ahead(kPrefetchAhead / 2, [](const Collider& c) {
-			for (const auto& component : c.gameObject().Components())
-				Prefetch(component.get());
+			const GameObject& object = c.gameObject();
+			const auto& components = object.Components();
+			for (size_t k = object.NextTriggerHearer(0); k < components.size(); k = object.NextTriggerHearer(k + 1))
+				Prefetch(components[k].get());
 		});
 		const TriggerContact& t = contacts[i];
 		// A collider removed during delivery (possibly freed) reads null.

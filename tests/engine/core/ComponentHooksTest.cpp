@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace lineup {
@@ -52,6 +54,82 @@ struct Built : Component
 	explicit Built(int v) : value(v) {}
 	int value;
 };
+
+/// The places a walk by NextTriggerHearer visits whose type hears contacts, and the places that do.
+std::vector<size_t> HearersWalked(const GameObject& o)
+{
+	std::vector<size_t> places;
+	for (size_t i = o.NextTriggerHearer(0); i < o.Components().size(); i = o.NextTriggerHearer(i + 1))
+		if ((o.Components()[i]->Hooks() & kHookTriggers) != 0)
+			places.push_back(i);
+	return places;
+}
+std::vector<size_t> Hearers(const GameObject& o)
+{
+	std::vector<size_t> places;
+	for (size_t i = 0; i < o.Components().size(); ++i)
+		if ((o.Components()[i]->Hooks() & kHookTriggers) != 0)
+			places.push_back(i);
+	return places;
+}
+
+TEST(ComponentHooks, ContactHearersFollowTheComponentList)
+{
+	// Contact delivery reads only the components a walk by NextTriggerHearer gives: after every
+	// change to the list (added in code, typed or not; cloned; removed at the end of the frame; past
+	// the 64 places the walk keeps bits for) it must give every one whose type hears contacts.
+	struct Case
+	{
+		const char* name;
+		std::function<GameObject&(World&)> build;
+	};
+	// Every `every`th a hearer; with `typeless`, some without a type (they cannot be cloned).
+	const auto mixed = [](World& w, int count, int every, bool typeless = true) -> GameObject& {
+		GameObject& o = w.scene().CreateObject("o");
+		for (int i = 0; i < count; ++i)
+		{
+			if (i % every == 0)
+				o.AddComponent<Toucher>();
+			else if (typeless && i % 7 == 3)
+				o.AddComponent<Built>(i); // no type of its own: every hook, contacts too
+			else
+				o.AddComponent<Stepper>();
+		}
+		return o;
+	};
+	const auto removeEvery = [](World& w, GameObject& o, int every) -> GameObject& {
+		for (size_t i = 0; i < o.Components().size(); i += static_cast<size_t>(every))
+			w.scene().Destroy(*o.Components()[i]);
+		w.Frame(w.project().fixedStep);
+		return o;
+	};
+	const Case cases[] = {
+		{"none hear", [&](World& w) -> GameObject& { return mixed(w, 5, 1000); }},
+		{"hearers first, last and between", [&](World& w) -> GameObject& { GameObject& o = mixed(w, 9, 4); o.AddComponent<Toucher>(); return o; }},
+		{"past the kept bits", [&](World& w) -> GameObject& { return mixed(w, 140, 5); }},
+		{"only past the kept bits", [&](World& w) -> GameObject& {
+			 GameObject& o = mixed(w, 90, 1000);
+			 for (size_t i = 0; i < o.Components().size(); ++i)
+				 if ((o.Components()[i]->Hooks() & kHookTriggers) != 0)
+					 w.scene().Destroy(*o.Components()[i]);
+			 w.Frame(w.project().fixedStep);
+			 o.AddComponent<Stepper>();
+			 o.AddComponent<Toucher>();
+			 return o;
+		 }},
+		{"cloned", [&](World& w) -> GameObject& { return w.scene().Clone(mixed(w, 70, 3, false), Vec3(0.0f), Quat(1, 0, 0, 0)); }},
+		{"first removed at the frame's end", [&](World& w) -> GameObject& { return removeEvery(w, mixed(w, 12, 2), 1000); }},
+		{"every third removed, across the kept bits", [&](World& w) -> GameObject& { return removeEvery(w, mixed(w, 100, 2), 3); }},
+		{"removed, then added again", [&](World& w) -> GameObject& { GameObject& o = removeEvery(w, mixed(w, 20, 3), 2); o.AddComponent<Toucher>(); o.AddComponent<Stepper>(); return o; }},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		World w(ProjectSettings::Defaults());
+		const GameObject& o = c.build(w);
+		EXPECT_EQ(HearersWalked(o), Hearers(o));
+	}
+}
 
 TEST(ComponentLookup, ByExactClassByBaseAndMissing)
 {
