@@ -14,6 +14,9 @@ struct LayerProxy : btBroadphaseProxy
 	using btBroadphaseProxy::btBroadphaseProxy;
 	btDbvtNode* leaf = nullptr;
 	int tree = 0; ///< the layer: the bit of its collision group
+	/// Whatever the broadphase's user keeps of the proxy's object for passes over the pairs, beside
+	/// the proxy such a pass reads first (null unless the user sets it). Never read here.
+	const void* userData = nullptr;
 };
 
 /// Keeps the proxies of each layer in a tree of their own; a proxy's collision group is its layer's

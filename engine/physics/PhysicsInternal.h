@@ -27,26 +27,27 @@ inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w
 inline Vec3 ToVec3(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
-/// What the user pointer of every collision object in the world points at. Exactly one of
-/// `collider` and `body` is set.
+/// What the user pointer of every collision object in the world points at (and, for standalone
+/// colliders, their broadphase proxy's userData). Exactly one of `collider` and `body` is set.
 struct PhysicsEntry
 {
+	// First what the trigger pass reads of a standalone collider (`collider` set): its collider's
+	// serial and component, when its pose last changed, its box and trigger flag. A pair of them
+	// costs no visit to the colliders, their records' heads or their shapes, and no read of the
+	// objects beyond their poses (none at all while neither moves). Set when the Bullet object is
+	// built; a change to any of them but the pose builds the object again.
+	/// The trigger pass before which the object's pose was last written (Impl::triggerPasses + 1).
+	uint64_t posedAt = 0;
 	ColliderProxy* collider = nullptr; ///< a collider with a collision object of its own
-	BodyProxy* body = nullptr;         ///< a rigid body (its solid colliders are compound children)
-	const Rigidbody* attached = nullptr; ///< body the collider moves with; pairs within one body never meet
+	uint64_t serial = 0;
+	Collider* component = nullptr;
+	btVector3 boxHalfExtents{0, 0, 0}; ///< the box's half extents with the margin, when `box`
 	int layer = 0;
 	bool trigger = false;
 	bool dynamic = false;
-
-	// A standalone collider's (`collider` set) copies of what the trigger pass reads of each pair,
-	// kept beside the pointer the pass arrives by: its collider's serial and component, and its
-	// box. A pair of them costs no visit to the colliders, their records' heads or their shapes,
-	// and no read of the objects beyond their poses. Set when the Bullet object is built; a change
-	// to any of them builds the object again.
-	bool box = false;             ///< the shape is a btBoxShape
-	btVector3 boxHalfExtents{0, 0, 0}; ///< its half extents with the margin, when `box`
-	uint64_t serial = 0;
-	Collider* component = nullptr;
+	bool box = false; ///< the shape is a btBoxShape
+	BodyProxy* body = nullptr;         ///< a rigid body (its solid colliders are compound children)
+	const Rigidbody* attached = nullptr; ///< body the collider moves with; pairs within one body never meet
 };
 
 /// A registered collider: either a collision object of its own (triggers, colliders without a body,
@@ -77,8 +78,9 @@ struct ColliderProxy : PooledAllocation
 	std::unique_ptr<btCollisionShape> btShape; ///< compound children, and standalone shapes that are not boxes
 	// Standalone only.
 	struct SharedBox* sharedBox = nullptr; ///< the box shape it shares with standalone colliders of its size
-	PhysicsEntry entry;
 	std::unique_ptr<btCollisionObject> object;
+	/// Beside the object: a pose pushed to the object is noted in the entry.
+	PhysicsEntry entry;
 };
 
 /// A box shape used by every standalone collider of its size: Bullet's shapes hold no state of the
@@ -170,6 +172,7 @@ struct PhysicsWorld::Impl
 	};
 	std::vector<Entering> entering;
 	uint64_t nextSerial = 1;
+	uint64_t triggerPasses = 0; ///< FindTriggerPairs run so far
 
 	struct PairKey
 	{
@@ -194,7 +197,6 @@ struct PhysicsWorld::Impl
 	btManifoldArray manifolds;     ///< scratch
 	std::vector<btRigidBody*> moved; ///< scratch: bodies the step moved
 	std::vector<Collider*> collidersBelow; ///< AddBody's scratch
-	const std::ptrdiff_t userPointerOffset; ///< of the user pointer in a btCollisionObject
 
 	Impl(World& w, const ProjectSettings& p);
 	~Impl();

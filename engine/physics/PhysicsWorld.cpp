@@ -10,6 +10,8 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 namespace lineup {
 
@@ -40,17 +42,28 @@ void EraseValue(List& list, T* value)
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
 
-/// Where in a btCollisionObject its user pointer lies: the trigger pass reads it and the pose, some
-/// lines apart, and asks for both ahead.
-struct UserPointerPlace : btCollisionObject
+/// The entry of a pair's side: kept beside the broadphase proxy for standalone colliders, else read
+/// through the proxy's object.
+const PhysicsEntry* EntryOf(const btBroadphaseProxy* proxy)
 {
-	static std::ptrdiff_t Offset()
-	{
-		const btCollisionObject probe;
-		void* btCollisionObject::*member = &UserPointerPlace::m_userObjectPointer;
-		return reinterpret_cast<const char*>(&(probe.*member)) - reinterpret_cast<const char*>(&probe);
-	}
-};
+	if (const void* entry = static_cast<const LayerProxy*>(proxy)->userData)
+		return static_cast<const PhysicsEntry*>(entry);
+	return static_cast<const PhysicsEntry*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+}
+
+// A pair of standalone boxes keeps, in the word Bullet's pair leaves to its user (zero when the
+// pair is made, copied when the cache moves the pair), the trigger pass that last tested it times
+// two, plus one if the boxes overlapped then.
+uint64_t TestedState(const btBroadphasePair& pair) { return reinterpret_cast<uintptr_t>(pair.m_internalInfo1); }
+void SetTestedState(btBroadphasePair& pair, uint64_t state) { pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<uintptr_t>(state)); }
+static_assert(sizeof(uintptr_t) >= sizeof(uint64_t), "the pass count is kept in a pointer's room");
+
+/// The pair was tested at a pass after both its objects were last posed: its overlap stands.
+bool SettledEarlier(const btBroadphasePair& pair, const PhysicsEntry& e0, const PhysicsEntry& e1)
+{
+	const uint64_t testedAt = TestedState(pair) >> 1;
+	return testedAt != 0 && e0.posedAt <= testedAt && e1.posedAt <= testedAt;
+}
 
 } // namespace
 
@@ -124,7 +137,7 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphas
 // ---------------------------------------------------------------------------------------------
 // Impl
 
-PhysicsWorld::Impl::Impl(World& w, const ProjectSettings& p) : world(w), project(p), gravity(p.gravity), userPointerOffset(UserPointerPlace::Offset())
+PhysicsWorld::Impl::Impl(World& w, const ProjectSettings& p) : world(w), project(p), gravity(p.gravity)
 {
 	filter.project = &project;
 	broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -311,6 +324,7 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderProxy& p)
 	p.entry.trigger = p.trigger;
 	p.entry.serial = p.serial;
 	p.entry.component = p.collider;
+	p.entry.posedAt = triggerPasses + 1;
 	p.entry.box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
 	if (p.entry.box)
 		p.entry.boxHalfExtents = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
@@ -359,6 +373,7 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 		broadphase.batch = e.batch;
 		dynamics.addCollisionObject(e.object, e.group, e.mask);
 		broadphase.batch = false;
+		static_cast<LayerProxy*>(e.object->getBroadphaseHandle())->userData = e.object->getUserPointer();
 	};
 	if (!batch)
 		for (const Entering& e : entering)
@@ -395,6 +410,7 @@ void PhysicsWorld::Impl::PushStandalonePose(ColliderProxy& p, uint64_t worldVers
 	p.worldVersion = worldVersion;
 	const btTransform pose = ColliderWorldPose(*p.collider);
 	p.object->setWorldTransform(pose);
+	p.entry.posedAt = triggerPasses + 1;
 	if (!p.moving && !p.trigger && p.owner == nullptr)
 	{
 		p.moving = true;
@@ -716,40 +732,53 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 	btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
 	const int count = pairs.size();
 	constexpr int kAhead = static_cast<int>(kPrefetchAhead);
+	const uint64_t pass = ++triggerPasses;
 	for (int i = 0; i < count; ++i)
 	{
-		// A pair reaches its objects' poses and entries through the broadphase proxies: each record
-		// asked for a stride before the next is read through it.
+		// A pair reaches its entries through the broadphase proxies, and its objects' poses only
+		// when it is tested: each record asked for a stride before the next is read through it.
 		if (i + 3 * kAhead < count)
 		{
-			Prefetch(pairs[i + 3 * kAhead].m_pProxy0);
-			Prefetch(pairs[i + 3 * kAhead].m_pProxy1);
+			PrefetchLines(pairs[i + 3 * kAhead].m_pProxy0, sizeof(LayerProxy));
+			PrefetchLines(pairs[i + 3 * kAhead].m_pProxy1, sizeof(LayerProxy));
 		}
 		if (i + 2 * kAhead < count)
 			for (const btBroadphaseProxy* proxy : {pairs[i + 2 * kAhead].m_pProxy0, pairs[i + 2 * kAhead].m_pProxy1})
-			{
-				const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-				PrefetchLines(&object->getWorldTransform(), sizeof(btTransform));
-				Prefetch(reinterpret_cast<const char*>(object) + userPointerOffset);
-			}
+				if (const void* entry = static_cast<const LayerProxy*>(proxy)->userData)
+					PrefetchLines(entry, offsetof(PhysicsEntry, body));
 		if (i + kAhead < count)
-			for (const btBroadphaseProxy* proxy : {pairs[i + kAhead].m_pProxy0, pairs[i + kAhead].m_pProxy1})
-				PrefetchLines(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer(), sizeof(PhysicsEntry));
+		{
+			const btBroadphasePair& ahead = pairs[i + kAhead];
+			const PhysicsEntry* a0 = EntryOf(ahead.m_pProxy0);
+			const PhysicsEntry* a1 = EntryOf(ahead.m_pProxy1);
+			if (a0 == nullptr || a1 == nullptr || !SettledEarlier(ahead, *a0, *a1))
+				for (const btBroadphaseProxy* proxy : {ahead.m_pProxy0, ahead.m_pProxy1})
+					PrefetchLines(&static_cast<const btCollisionObject*>(proxy->m_clientObject)->getWorldTransform(), sizeof(btTransform));
+		}
 		btBroadphasePair& pair = pairs[i];
 		const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
 		const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
 		// Two standalone colliders (trigger volumes, ground, blocks: nearly every pair) are settled
 		// from their entries: a trigger's object carries CF_NO_CONTACT_RESPONSE exactly when its
-		// entry says trigger, and the entry holds the box the shape was built with.
-		const auto* e0 = static_cast<const PhysicsEntry*>(o0->getUserPointer());
-		const auto* e1 = static_cast<const PhysicsEntry*>(o1->getUserPointer());
+		// entry says trigger, and the entry holds the box the shape was built with. Two boxes
+		// neither of which was posed since the pair was last tested overlap as they did then.
+		const PhysicsEntry* e0 = EntryOf(pair.m_pProxy0);
+		const PhysicsEntry* e1 = EntryOf(pair.m_pProxy1);
 		if (e0 != nullptr && e1 != nullptr && e0->collider != nullptr && e1->collider != nullptr)
 		{
 			if (!(e0->trigger || e1->trigger))
 				continue;
 			if (e0->box && e1->box)
 			{
-				if (BoxesOverlap(o0->getWorldTransform(), e0->boxHalfExtents, o1->getWorldTransform(), e1->boxHalfExtents))
+				bool overlap;
+				if (SettledEarlier(pair, *e0, *e1))
+					overlap = (TestedState(pair) & 1) != 0;
+				else
+				{
+					overlap = BoxesOverlap(o0->getWorldTransform(), e0->boxHalfExtents, o1->getWorldTransform(), e1->boxHalfExtents);
+					SetTestedState(pair, pass << 1 | (overlap ? 1 : 0));
+				}
+				if (overlap)
 					AddFound(PairSide{e0->serial, e0->component, e0->trigger}, PairSide{e1->serial, e1->component, e1->trigger});
 				continue;
 			}
