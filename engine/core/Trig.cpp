@@ -322,7 +322,7 @@ double AtanSmall(double u)
 constexpr double kPi = 0x1.921fb54442d18p+1;
 constexpr double kHalfPi = 0x1.921fb54442d18p+0;
 
-/// atan2 of (x, y) scaled so the larger lies in [1, 2), in double.
+/// atan2 of (x, y) in double (the larger of the two at most 2^30).
 double Atan2Fast(double y, double x)
 {
 	if (std::abs(y) <= std::abs(x))
@@ -459,10 +459,19 @@ float Atan2(float yf, float xf)
 	}
 	if (std::isinf(xf))
 		return xf > 0.0f ? (negative ? -0.0f : 0.0f) : (negative ? -pi : pi);
-	// The angle does not change when both scale by a power of two: bring the larger into [1, 2).
-	int e;
-	std::frexp(std::max(std::abs(yf), std::abs(xf)), &e);
-	const double y = std::ldexp(static_cast<double>(yf), 1 - e), x = std::ldexp(static_cast<double>(xf), 1 - e);
+	// The angle does not change when both scale by a power of two, and neither does any product or
+	// quotient below while all of them stay far from overflow and from the subnormals: so only a pair
+	// whose larger part lies outside [2^-30, 2^30] is brought into [1, 2) (the scaling's two library
+	// calls were a third of the cost of the heading reads of every agent).
+	double y = yf, x = xf;
+	const float larger = std::max(std::abs(yf), std::abs(xf));
+	if (!(larger >= 0x1p-30f && larger < 0x1p30f))
+	{
+		int e;
+		std::frexp(larger, &e);
+		y = std::ldexp(y, 1 - e);
+		x = std::ldexp(x, 1 - e);
+	}
 	return Rounded([&] { return Atan2Fast(y, x); }, [&](double t0) { return Atan2Pair(y, x, t0); });
 }
 
