@@ -306,17 +306,30 @@ void SinCosFast(double x, double& s, double& c)
 	}
 }
 
-/// atan(u) for |u| <= 1 in double: two halvings, atan(u) = 2 atan(u / (1 + sqrt(1 + u^2))), then the
-/// series on |u| <= tan(pi/16).
+// atan(k / 16) for k = 0 to 15, the nearest doubles.
+constexpr double kAtanSixteenths[16] = {0.0, 0x1.ff55bb72cfdeap-5, 0x1.fd5ba9aac2f6ep-4, 0x1.7b97b4bce5b02p-3, 0x1.f5b75f92c80ddp-3,
+	0x1.362773707ebccp-2, 0x1.6f61941e4def1p-2, 0x1.a64eec3cc23fdp-2, 0x1.dac670561bb4fp-2, 0x1.0657e94db30d0p-1, 0x1.1e00babdefeb4p-1,
+	0x1.345f01cce37bbp-1, 0x1.4978fa3269ee1p-1, 0x1.5d58987169b18p-1, 0x1.700a7c5784634p-1, 0x1.819d0b7158a4dp-1};
+
+/// atan(u) for |u| <= 1 in double: atan(|u|) = atan(c) + atan(t), t = (|u| - c) / (1 + |u| c), for c
+/// the sixteenth at or below |u|, so 0 <= t < 1/16 and the series to t^13 leaves less than 2^-60 of
+/// the value. |u| - c is exact (c <= |u| <= 2c from the first sixteenth on); t comes within about
+/// three roundings, the sum within three more: a few units of 2^-53 in all, far inside kFastError.
 double AtanSmall(double u)
 {
-	for (int i = 0; i < 2; ++i)
-		u = u / (1.0 + std::sqrt(1.0 + u * u));
-	const double u2 = u * u;
-	double s = 0.0;
-	for (int k = 14; k >= 1; --k)
-		s = (k % 2 == 0 ? 1.0 : -1.0) / static_cast<double>(2 * k + 1) + u2 * s;
-	return 4.0 * (u + u * u2 * s);
+	const double a = std::abs(u);
+	const int k = std::min(static_cast<int>(a * 16.0), 15);
+	const double c = k * 0.0625;
+	const double t = (a - c) / (1.0 + a * c);
+	const double t2 = t * t;
+	double s = 1.0 / 13.0;
+	s = s * t2 - 1.0 / 11.0;
+	s = s * t2 + 1.0 / 9.0;
+	s = s * t2 - 1.0 / 7.0;
+	s = s * t2 + 1.0 / 5.0;
+	s = s * t2 - 1.0 / 3.0;
+	const double r = kAtanSixteenths[k] + (t + t * t2 * s);
+	return u < 0.0 ? -r : r;
 }
 
 constexpr double kPi = 0x1.921fb54442d18p+1;
