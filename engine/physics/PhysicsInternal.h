@@ -185,6 +185,7 @@ struct PhysicsWorld::Impl
 		PairKey key;
 		Collider* lo;
 		Collider* hi;
+		int pair; ///< place in the broadphase's pair list of a pair of standalone boxes, else -1
 	};
 	std::vector<PairKey> previous; ///< overlapping trigger pairs of the last step, sorted
 	std::vector<Found> found;      ///< scratch of the trigger pass
@@ -243,7 +244,8 @@ struct PhysicsWorld::Impl
 		bool trigger;
 	};
 	void AddFound(const ColliderProxy* a, const ColliderProxy* b);
-	void AddFound(PairSide a, PairSide b);
+	/// `pair`: its place in the broadphase's pair list when it is a pair of standalone boxes, else -1.
+	void AddFound(PairSide a, PairSide b, int pair = -1);
 	void ForgetContactsOf(const ColliderProxy& p);
 
 	/// The collider behind a collision object; `childIndex` selects the child of a body's compound.

@@ -51,17 +51,35 @@ const PhysicsEntry* EntryOf(const btBroadphaseProxy* proxy)
 	return static_cast<const PhysicsEntry*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
 }
 
-// A pair of standalone boxes keeps, in the word Bullet's pair leaves to its user (zero when the
-// pair is made, copied when the cache moves the pair), the trigger pass that last tested it times
-// two, plus one if the boxes overlapped then.
-uint64_t TestedState(const btBroadphasePair& pair) { return reinterpret_cast<uintptr_t>(pair.m_internalInfo1); }
-void SetTestedState(btBroadphasePair& pair, uint64_t state) { pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<uintptr_t>(state)); }
-static_assert(sizeof(uintptr_t) >= sizeof(uint64_t), "the pass count is kept in a pointer's room");
+/// What a pair of standalone boxes keeps in the word Bullet's pair leaves to its user (zero when the
+/// pair is made, copied when the cache moves the pair): the trigger pass that last tested it,
+/// whether the boxes overlapped then, and where its key stood in the last pass's sorted list of
+/// overlapping pairs (a guess the merge checks before it trusts it).
+struct PairMemo
+{
+	static constexpr int kPlaceBits = 25;
+	static constexpr uint64_t kPlaceMask = (uint64_t(1) << kPlaceBits) - 1;
+	static_assert(sizeof(uintptr_t) >= sizeof(uint64_t), "the memo is kept in a pointer's room");
+
+	uint64_t word;
+
+	/// Passes past 2^38 wrap here: the pair then reads as tested earlier and is tested again.
+	uint64_t TestedAt() const { return word >> (kPlaceBits + 1); }
+	bool Overlap() const { return (word & 1) != 0; }
+	size_t Place() const { return static_cast<size_t>((word >> 1) & kPlaceMask); }
+
+	static PairMemo Of(const btBroadphasePair& pair) { return {reinterpret_cast<uintptr_t>(pair.m_internalInfo1)}; }
+	static void Set(btBroadphasePair& pair, uint64_t testedAt, bool overlap, size_t place)
+	{
+		const uint64_t word = testedAt << (kPlaceBits + 1) | std::min<uint64_t>(place, kPlaceMask) << 1 | (overlap ? 1 : 0);
+		pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<uintptr_t>(word));
+	}
+};
 
 /// The pair was tested at a pass after both its objects were last posed: its overlap stands.
 bool SettledEarlier(const btBroadphasePair& pair, const PhysicsEntry& e0, const PhysicsEntry& e1)
 {
-	const uint64_t testedAt = TestedState(pair) >> 1;
+	const uint64_t testedAt = PairMemo::Of(pair).TestedAt();
 	return testedAt != 0 && e0.posedAt <= testedAt && e1.posedAt <= testedAt;
 }
 
@@ -770,16 +788,15 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 				continue;
 			if (e0->box && e1->box)
 			{
-				bool overlap;
-				if (SettledEarlier(pair, *e0, *e1))
-					overlap = (TestedState(pair) & 1) != 0;
-				else
+				const PairMemo memo = PairMemo::Of(pair);
+				bool overlap = memo.Overlap();
+				if (!SettledEarlier(pair, *e0, *e1))
 				{
 					overlap = BoxesOverlap(o0->getWorldTransform(), e0->boxHalfExtents, o1->getWorldTransform(), e1->boxHalfExtents);
-					SetTestedState(pair, pass << 1 | (overlap ? 1 : 0));
+					PairMemo::Set(pair, pass, overlap, memo.Place());
 				}
 				if (overlap)
-					AddFound(PairSide{e0->serial, e0->component, e0->trigger}, PairSide{e1->serial, e1->component, e1->trigger});
+					AddFound(PairSide{e0->serial, e0->component, e0->trigger}, PairSide{e1->serial, e1->component, e1->trigger}, i);
 				continue;
 			}
 		}
@@ -834,11 +851,16 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 	fresh.reserve(found.capacity());
 	lastingAt.assign(previous.size(), kNotFound);
 	fresh.clear();
+	// A pair of boxes remembers where its key stood: checked there first (keys are unique in the
+	// list), it is searched for only when the list has changed around it.
 	for (size_t i = 0; i < found.size(); ++i)
 	{
-		const auto at = std::lower_bound(previous.begin(), previous.end(), found[i].key);
-		if (at != previous.end() && *at == found[i].key)
-			lastingAt[static_cast<size_t>(at - previous.begin())] = i;
+		const PairKey& key = found[i].key;
+		size_t at = found[i].pair >= 0 ? PairMemo::Of(pairs[found[i].pair]).Place() : previous.size();
+		if (at >= previous.size() || !(previous[at] == key))
+			at = static_cast<size_t>(std::lower_bound(previous.begin(), previous.end(), key) - previous.begin());
+		if (at != previous.size() && previous[at] == key)
+			lastingAt[at] = i;
 		else
 			fresh.push_back(i);
 	}
@@ -846,7 +868,12 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 	fresh.erase(std::unique(fresh.begin(), fresh.end(), [this](size_t x, size_t y) { return found[x].key == found[y].key; }), fresh.end());
 	contacts.clear();
 	previous.clear();
-	auto emit = [this](const Found& f, bool began) {
+	auto emit = [this, &pairs](const Found& f, bool began) {
+		if (f.pair >= 0)
+		{
+			const PairMemo memo = PairMemo::Of(pairs[f.pair]);
+			PairMemo::Set(pairs[f.pair], memo.TestedAt(), memo.Overlap(), previous.size());
+		}
 		contacts.push_back({f.lo, f.hi, began});
 		previous.push_back(f.key);
 	};
@@ -873,7 +900,7 @@ void PhysicsWorld::Impl::AddFound(const ColliderProxy* a, const ColliderProxy* b
 	AddFound(PairSide{a->serial, a->collider, a->trigger}, PairSide{b->serial, b->collider, b->trigger});
 }
 
-void PhysicsWorld::Impl::AddFound(PairSide a, PairSide b)
+void PhysicsWorld::Impl::AddFound(PairSide a, PairSide b, int pair)
 {
 	if (a.collider == b.collider || !(a.trigger || b.trigger))
 		return;
@@ -883,7 +910,7 @@ void PhysicsWorld::Impl::AddFound(PairSide a, PairSide b)
 	// A manifold holds up to four points of one pair.
 	if (!found.empty() && found.back().key == key)
 		return;
-	found.push_back({key, a.collider, b.collider});
+	found.push_back({key, a.collider, b.collider, pair});
 }
 
 void PhysicsWorld::Impl::ForgetContactsOf(const ColliderProxy& p)
