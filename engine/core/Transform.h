@@ -76,9 +76,10 @@ private:
 	Vec3 mLocalPosition{0.0f};
 	Quat mLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
 	Vec3 mLocalScale{1.0f};
+	// Beside each other: WorldVersion, which every pass asking "did this move" calls, reads only these.
 	Transform* mParent = nullptr;
-	ChildList mChildren;
 	uint32_t mVersion = 1;
+	ChildList mChildren;
 };
 
 } // namespace lineup

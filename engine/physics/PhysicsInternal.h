@@ -55,23 +55,25 @@ struct PhysicsEntry
 /// Proxies live in the block pool, like the objects they serve.
 struct ColliderProxy : PooledAllocation
 {
+	// First what the sync reads of every collider before every step (it asks for these lines ahead):
+	// what the Bullet side was built from, where a difference means a rebuild, and the version of
+	// the pose last pushed.
 	Collider* collider = nullptr;
-	size_t index = 0; ///< in Impl::colliders
-	uint64_t serial = 0;
-	BodyProxy* owner = nullptr; ///< registered body this collider moves with, or null
-	bool inCompound = false;    ///< a child of owner's compound shape (else standalone)
-
-	// What the Bullet side was built from; a difference at a sync means a rebuild.
-	ColliderShape shape;
-	Vec3 center{0.0f};
-	Vec3 scale{1.0f};
-	bool trigger = false;
-	int layer = 0;
 	const void* parent = nullptr; ///< parent transform when placed (a change re-evaluates the owner)
 	uint64_t worldVersion = 0;    ///< of the collider's transform when its pose was last pushed
-	uint64_t relativeVersion = 0; ///< compound children: versions between the collider and its body
-	bool moving = false;          ///< a standalone solid collider that has moved: kinematic from then on
+	ColliderShape shape;
+	Vec3 center{0.0f};
+	int layer = 0;
+	bool trigger = false;
 	bool placed = false;          ///< built into Bullet (standalone object or compound child)
+	bool inCompound = false;      ///< a child of owner's compound shape (else standalone)
+	bool moving = false;          ///< a standalone solid collider that has moved: kinematic from then on
+	BodyProxy* owner = nullptr;   ///< registered body this collider moves with, or null
+
+	Vec3 scale{1.0f};
+	uint64_t relativeVersion = 0; ///< compound children: versions between the collider and its body
+	size_t index = 0; ///< in Impl::colliders
+	uint64_t serial = 0;
 	bool pendingAdd = false;      ///< standalone, waiting to be built and put in Bullet's world (Impl::pendingAdds)
 	size_t pendingIndex = 0;      ///< its place in Impl::pendingAdds while pendingAdd
 

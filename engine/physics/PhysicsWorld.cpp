@@ -624,9 +624,9 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 		// each asked for a stride before the next is read through it.
 		if (i + 3 * kPrefetchAhead < colliders.size())
 		{
-			// What the sync reads of a proxy lies before its Bullet objects.
+			// What the sync reads of a proxy lies before its scale.
 			const ColliderProxy* ahead = colliders[i + 3 * kPrefetchAhead].get();
-			PrefetchLines(ahead, static_cast<size_t>(reinterpret_cast<const char*>(&ahead->btShape) - reinterpret_cast<const char*>(ahead)));
+			PrefetchLines(ahead, static_cast<size_t>(reinterpret_cast<const char*>(&ahead->scale) - reinterpret_cast<const char*>(ahead)));
 		}
 		if (i + 2 * kPrefetchAhead < colliders.size())
 			PrefetchLines(colliders[i + 2 * kPrefetchAhead]->collider, sizeof(Collider) + sizeof(ColliderShape)); // and the shape fields after
