@@ -166,6 +166,13 @@ constexpr uint32_t kTwoOverPiBits[] = {0xa2f9836eu, 0x4e441529u, 0xfc2757d1u, 0x
 /// x - n pi/2 with |result| <= about pi/4, as a pair; n mod 4 in `quadrant`. x is a float's value.
 Dd ReducePair(double x, int& quadrant)
 {
+	// Within pi/4 the multiple is 0 and the steps below leave x as it is (with a low part of +0): the
+	// half-angle turns of every agent and marker land here.
+	if (std::abs(x) < 0.78 && x != 0.0)
+	{
+		quadrant = 0;
+		return {x, 0.0};
+	}
 	if (std::abs(x) < kSmallLimit)
 	{
 		const double n = std::floor(x * kTwoOverPi + 0.5);
