@@ -98,9 +98,11 @@ void ViewHoldScript::Place()
 		mTurnsAngles = angles;
 		mTurnsKnown = true;
 	}
+	const uint32_t own = transform().Version();
 	transform().SetPositionAndRotation(parent->Position() + mTurn * offset, mAim);
 	mPlaced = true;
-	mPlacedVersion = transform().WorldVersion();
+	// The write changed the marker's own version alone, not its parents'.
+	mPlacedVersion = version - own + transform().Version();
 	mPlacedHeading = heading;
 	mPlacedOffset = offset;
 	mPlacedAngles = angles;
