@@ -98,35 +98,35 @@ using ProxyList = std::vector<ColliderProxy*, PoolAllocator<ColliderProxy*>>;
 
 struct BodyProxy : PooledAllocation
 {
+	// First what the sync reads and writes of every body before every step: the settings the Bullet
+	// body was configured with (compared with the component's), the pending moves, the pose.
 	Rigidbody* body = nullptr;
-	size_t index = 0; ///< in Impl::bodies
-	PhysicsEntry entry;
-	btCompoundShape compound{false, 0};
 	std::unique_ptr<btRigidBody> rb;
-	/// Compound children in child-index order.
-	ProxyList children;
-	/// Every collider whose owner this is (compound children and standalone triggers).
-	ProxyList members;
-	bool shapeDirty = true;
-	/// Shapes of children removed since the last rebuild; the compound may still point at them.
-	std::vector<std::unique_ptr<btCollisionShape>, PoolAllocator<std::unique_ptr<btCollisionShape>>> retired;
-
-	// Settings the Bullet body was configured with.
+	uint64_t writtenVersion = 0; ///< object's world version after the last push or write-back
+	std::optional<Vec3> movePosition;
+	std::optional<Quat> moveRotation;
 	bool kinematic = false;
 	bool useGravity = true;
-	float mass = 1.0f;
 	bool freeze[6] = {};
+	float mass = 1.0f;
 	int layer = 0;
-
-	uint64_t writtenVersion = 0; ///< object's world version after the last push or write-back
-	btTransform written = btTransform::getIdentity(); ///< pose last written back to the transform
+	bool shapeDirty = true;
 	/// A kinematic body out of Bullet's world (no solid collider) keeps its transform's pose here
 	/// instead of in Bullet: nothing reads it there until Configure puts the body in.
 	bool poseDeferred = false;
 	Vec3 deferredPosition{0.0f};
 	Quat deferredRotation{1.0f, 0.0f, 0.0f, 0.0f};
-	std::optional<Vec3> movePosition;
-	std::optional<Quat> moveRotation;
+
+	size_t index = 0; ///< in Impl::bodies
+	PhysicsEntry entry;
+	btCompoundShape compound{false, 0};
+	/// Compound children in child-index order.
+	ProxyList children;
+	/// Every collider whose owner this is (compound children and standalone triggers).
+	ProxyList members;
+	/// Shapes of children removed since the last rebuild; the compound may still point at them.
+	std::vector<std::unique_ptr<btCollisionShape>, PoolAllocator<std::unique_ptr<btCollisionShape>>> retired;
+	btTransform written = btTransform::getIdentity(); ///< pose last written back to the transform
 };
 
 /// Decides which broadphase pairs exist: layers that meet, not within one body, and only where
@@ -175,6 +175,7 @@ struct PhysicsWorld::Impl
 	std::vector<Entering> entering;
 	uint64_t nextSerial = 1;
 	uint64_t triggerPasses = 0; ///< FindTriggerPairs run so far
+	bool anyShapeDirty = false; ///< some body's shapeDirty may be set (FlushBodies looks only then)
 
 	struct PairKey
 	{
@@ -224,6 +225,15 @@ struct PhysicsWorld::Impl
 	void RebuildBody(BodyProxy& b);
 	void Configure(BodyProxy& b, bool resetVelocity);
 	void FlushBodies();
+	/// The body's compound is rebuilt at the next FlushBodies.
+	void MarkShapeDirty(BodyProxy& b)
+	{
+		b.shapeDirty = true;
+		anyShapeDirty = true;
+	}
+	/// Asks for what the sync's passes over the bodies read of the bodies a stride after `i`
+	/// (`transforms`: the transforms' versions, else the objects' layers).
+	void PrefetchBodyAhead(size_t i, bool transforms) const;
 	bool SettingsChanged(const BodyProxy& b) const;
 	void TeleportBody(BodyProxy& b);
 	void WakeAround(const btCollisionObject& object);

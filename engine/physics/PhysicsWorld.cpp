@@ -248,7 +248,7 @@ void PhysicsWorld::Impl::Place(ColliderProxy& p)
 		p.btShape = BuildShape(p.shape, p.scale);
 		p.inCompound = true;
 		p.owner->children.push_back(&p);
-		p.owner->shapeDirty = true;
+		MarkShapeDirty(*p.owner);
 		return;
 	}
 	p.inCompound = false;
@@ -264,7 +264,7 @@ void PhysicsWorld::Impl::Unplace(ColliderProxy& p)
 		EraseValue(p.owner->children, &p);
 		// The compound still points at the shape until the body is rebuilt.
 		p.owner->retired.push_back(std::move(p.btShape));
-		p.owner->shapeDirty = true;
+		MarkShapeDirty(*p.owner);
 	}
 	else if (p.pendingAdd)
 	{
@@ -575,6 +575,9 @@ void PhysicsWorld::Impl::Configure(BodyProxy& b, bool resetVelocity)
 
 void PhysicsWorld::Impl::FlushBodies()
 {
+	if (!anyShapeDirty)
+		return;
+	anyShapeDirty = false;
 	for (auto& b : bodies)
 		if (b->shapeDirty)
 			RebuildBody(*b);
@@ -594,6 +597,24 @@ void PhysicsWorld::Impl::TeleportBody(BodyProxy& b)
 	b.written = pose;
 }
 
+void PhysicsWorld::Impl::PrefetchBodyAhead(size_t i, bool transforms) const
+{
+	// What the sync reads of a record lies before its index.
+	if (i + 3 * kPrefetchAhead < bodies.size())
+	{
+		const BodyProxy* ahead = bodies[i + 3 * kPrefetchAhead].get();
+		PrefetchLines(ahead, static_cast<size_t>(reinterpret_cast<const char*>(&ahead->index) - reinterpret_cast<const char*>(ahead)));
+	}
+	if (i + 2 * kPrefetchAhead < bodies.size())
+		PrefetchLines(bodies[i + 2 * kPrefetchAhead]->body, sizeof(Rigidbody));
+	// The settings' check reads the object's layer; the pose's, its transform's parent and version.
+	if (i + kPrefetchAhead < bodies.size())
+	{
+		const GameObject& object = bodies[i + kPrefetchAhead]->body->gameObject();
+		Prefetch(transforms ? static_cast<const void*>(&object.transform()) : static_cast<const void*>(&object));
+	}
+}
+
 void PhysicsWorld::Impl::PreSync(bool applyMoves)
 {
 	FlushPendingAdds();
@@ -602,8 +623,12 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 	// objects before it looks for pairs: refreshing them here too would be done twice.
 	const bool updateAabbs = !applyMoves;
 	// Pending moves land on the transforms first, so colliders riding on the body follow in this step.
-	for (auto& b : bodies)
+	// Each body is reached through its record, its component and its object, asked for ahead in
+	// stages like the colliders below.
+	for (size_t i = 0; i < bodies.size(); ++i)
 	{
+		PrefetchBodyAhead(i, false);
+		BodyProxy* b = bodies[i].get();
 		Transform& t = b->body->transform();
 		if (applyMoves && b->movePosition)
 			t.SetPosition(*b->movePosition);
@@ -643,7 +668,7 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 		if (p.inCompound)
 		{
 			if (RelativeVersion(t, &p.owner->body->transform()) != p.relativeVersion || t.LossyScale() != p.scale)
-				p.owner->shapeDirty = true;
+				MarkShapeDirty(*p.owner);
 			continue;
 		}
 		const uint64_t version = t.WorldVersion();
@@ -662,8 +687,10 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 
 	FlushBodies();
 
-	for (auto& b : bodies)
+	for (size_t i = 0; i < bodies.size(); ++i)
 	{
+		PrefetchBodyAhead(i, true);
+		BodyProxy* b = bodies[i].get();
 		const Transform& t = b->body->transform();
 		const uint64_t version = t.WorldVersion();
 		if (version == b->writtenVersion)
@@ -1016,6 +1043,7 @@ void PhysicsWorld::AddBody(Rigidbody& body)
 	body.mPhysics = this;
 	BodyProxy& ref = *b;
 	m.bodies.push_back(std::move(b));
+	m.anyShapeDirty = true; // a new body's compound is yet to be built
 
 	// Colliders below the body that were standalone (or on a farther body) now move with it. The
 	// list's storage is kept from body to body.
