@@ -7,10 +7,20 @@
 
 namespace lineup {
 
+namespace {
+
+std::atomic<uint32_t> gNextTypeSerial{0};
+
+} // namespace
+
 uint32_t NextComponentTypeSerial()
 {
-	static std::atomic<uint32_t> next{0};
-	return next.fetch_add(1, std::memory_order_relaxed);
+	return gNextTypeSerial.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t ComponentTypeCount()
+{
+	return gNextTypeSerial.load(std::memory_order_relaxed);
 }
 
 Transform& Component::transform() const { return mObject->transform(); }

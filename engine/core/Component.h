@@ -27,6 +27,8 @@ enum ComponentHooks : uint8_t
 /// which of the per-step and per-frame hooks it overrides (the world calls only those).
 /// The next ComponentType serial: 0, 1, 2, ... in the order types are made.
 uint32_t NextComponentTypeSerial();
+/// How many ComponentType serials have been handed out.
+uint32_t ComponentTypeCount();
 
 struct ComponentType
 {

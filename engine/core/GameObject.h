@@ -4,6 +4,7 @@
 #include "engine/core/Tag.h"
 #include "engine/core/Transform.h"
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <type_traits>
@@ -100,8 +101,10 @@ public:
 			if (const ComponentType* type = c->mType)
 			{
 				static std::vector<int8_t> isT; // per type serial: 0 not asked yet, 1 a T, -1 not
+				// Sized for every type made so far at once (types are registered at start-up), so
+				// a type first met in play does not grow the table then.
 				if (type->serial >= isT.size())
-					isT.resize(type->serial + 1, 0);
+					isT.resize(std::max<size_t>(type->serial + 1, ComponentTypeCount()), 0);
 				int8_t& known = isT[type->serial];
 				if (known == 0)
 					known = dynamic_cast<T*>(c) != nullptr ? 1 : -1;

@@ -1,5 +1,6 @@
 #include "engine/core/Ref.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace lineup {
@@ -20,6 +21,13 @@ void SlotTable::Remove(SlotHandle handle)
 		s.generation = 1;
 	mFree.push_back(handle.index);
 	++mRemovals;
+}
+
+void SlotTable::Reserve(size_t live)
+{
+	// Slots are never dropped, so the free list holds at most every slot there is.
+	mSlots.reserve(live);
+	mFree.reserve(std::max(live, mSlots.size()));
 }
 
 } // namespace lineup

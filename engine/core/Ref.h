@@ -39,6 +39,8 @@ public:
 	/// How many slots were removed so far: while it stays the same, every handle taken reads what
 	/// it read when taken.
 	uint64_t Removals() const { return mRemovals; }
+	/// Room for `live` slots in use at once: neither the table nor its free list grows below that.
+	void Reserve(size_t live);
 
 private:
 	struct Slot

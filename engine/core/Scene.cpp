@@ -361,6 +361,31 @@ void Scene::Compact()
 	mCompact = false;
 }
 
+void Scene::Reserve(size_t objects, size_t components, const std::vector<size_t>& tagged)
+{
+	mObjects.reserve(mObjects.size() + objects);
+	mObjectSerials.reserve(mObjectSerials.size() + objects);
+	mComponents.reserve(mComponents.size() + components);
+	mComponentSerials.reserve(mComponentSerials.size() + components);
+	mComponentHooks.reserve(mComponentHooks.size() + components);
+	mSlots.Reserve(mSlots.LiveCount() + objects + components);
+	mToFree.reserve(mToFree.size() + objects);
+	mFreeBatch.reserve(mFreeBatch.size() + objects);
+	mDelayed.reserve(mDelayed.size() + objects);
+	mComponentsToFree.reserve(mComponentsToFree.size() + components);
+	mComponentBatch.reserve(mComponentBatch.size() + components);
+	mFreedComponents.reserve(mFreedComponents.size() + components);
+	if (mTagged.size() < tagged.size())
+		mTagged.resize(tagged.size());
+	for (size_t id = 0; id < tagged.size(); ++id)
+		if (tagged[id] > 0)
+		{
+			TagList& list = mTagged[id];
+			list.objects.reserve(list.objects.size() + tagged[id]);
+			list.serials.reserve(list.serials.size() + tagged[id]);
+		}
+}
+
 void Scene::Retag(GameObject& object, Tag from, Tag to)
 {
 	if (!from.IsEmpty() && from.Id() < mTagged.size())

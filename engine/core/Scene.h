@@ -124,6 +124,9 @@ private:
 	/// Closes the null places left by frees, keeping creation order.
 	void Compact();
 	void SetActiveInternal(GameObject& object);
+	/// Room for `objects` and `components` more than the scene holds now, `tagged[id]` more of them
+	/// with tag id, all destroyed in one frame if it comes to that (World::ReserveCopies).
+	void Reserve(size_t objects, size_t components, const std::vector<size_t>& tagged);
 
 	World* mWorld;
 	SlotTable mSlots;

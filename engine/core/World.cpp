@@ -5,6 +5,7 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cassert>
@@ -279,6 +280,83 @@ void World::DeliverContacts()
 	}
 }
 
+void World::ReserveCopies(const GameObject& prototype, size_t copies)
+{
+	const GameObject* kinds[] = {&prototype};
+	ReserveCopies(kinds, copies);
+}
+
+void World::ReserveCopies(std::span<const GameObject* const> kinds, size_t copies)
+{
+	if (copies == 0 || kinds.empty())
+		return;
+	if (mRoom.frame != mTime.FrameCount())
+	{
+		mRoom = Room{};
+		mRoom.frame = mTime.FrameCount();
+	}
+	// What one copy holds at most, counted over each kind's tree.
+	Room one;
+	std::vector<const GameObject*> stack;
+	for (const GameObject* kind : kinds)
+	{
+		if (kind == nullptr)
+			continue;
+		Room tree;
+		stack.assign(1, kind);
+		while (!stack.empty())
+		{
+			const GameObject& o = *stack.back();
+			stack.pop_back();
+			++tree.objects;
+			if (!o.GetTag().IsEmpty())
+			{
+				if (tree.tagged.size() <= o.GetTag().Id())
+					tree.tagged.resize(o.GetTag().Id() + 1u, 0);
+				++tree.tagged[o.GetTag().Id()];
+			}
+			for (const auto& c : o.Components())
+			{
+				++tree.components;
+				if (GameObject::As<Collider>(c.get()) != nullptr)
+					++tree.colliders;
+				else if (GameObject::As<Rigidbody>(c.get()) != nullptr)
+					++tree.bodies;
+			}
+			for (const Transform* child : o.transform().Children())
+				stack.push_back(&child->Owner());
+		}
+		one.objects = std::max(one.objects, tree.objects);
+		one.components = std::max(one.components, tree.components);
+		one.colliders = std::max(one.colliders, tree.colliders);
+		one.bodies = std::max(one.bodies, tree.bodies);
+		if (one.tagged.size() < tree.tagged.size())
+			one.tagged.resize(tree.tagged.size(), 0);
+		for (size_t id = 0; id < tree.tagged.size(); ++id)
+			one.tagged[id] = std::max(one.tagged[id], tree.tagged[id]);
+	}
+	mRoom.objects += one.objects * copies;
+	mRoom.components += one.components * copies;
+	mRoom.colliders += one.colliders * copies;
+	mRoom.bodies += one.bodies * copies;
+	if (mRoom.tagged.size() < one.tagged.size())
+		mRoom.tagged.resize(one.tagged.size(), 0);
+	for (size_t id = 0; id < one.tagged.size(); ++id)
+		mRoom.tagged[id] += one.tagged[id] * copies;
+
+}
+
+void World::TakeRoom()
+{
+	// Taken once the frame's objects are in and its frees done: the room is beyond the new level's
+	// own objects, not eaten by the colliders it registers after the ask.
+	mScene->Reserve(mRoom.objects, mRoom.components, mRoom.tagged);
+	mPendingStart.reserve(mPendingStart.size() + mRoom.components);
+	mStartBatch.reserve(mStartBatch.size() + mRoom.components);
+	mPhysics->Reserve(mRoom.colliders, mRoom.bodies);
+	mRoom = Room{};
+}
+
 void World::Frame(float realDeltaSeconds)
 {
 	// A frame time that is not a number, infinite or negative (a clock that jumped back, a bad
@@ -312,6 +390,8 @@ void World::Frame(float realDeltaSeconds)
 	ForEachActive(*mScene, kHookLateUpdate, [](Component& c) { c.LateUpdate(); });
 
 	mScene->EndFrame(scaled);
+	if (mRoom.frame == mTime.mFrameCount)
+		TakeRoom();
 	++mTime.mFrameCount;
 }
 

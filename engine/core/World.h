@@ -11,6 +11,7 @@
 #include "engine/platform/Prefs.h"
 
 #include <memory>
+#include <span>
 #include <string>
 
 namespace lineup {
@@ -53,6 +54,16 @@ public:
 	AudioSystem* audio() const { return mAudio; }
 	void SetAudio(AudioSystem* audio) { mAudio = audio; }
 
+	/// Room for `copies` more object trees like `prototype`: in the scene's and the physics world's
+	/// lists and the physics library's arrays that grow with the number of objects, so a level
+	/// whose rules make such trees in play (a spawner, creatures that multiply) does not grow them
+	/// then. Asks made in one frame add up (each spawner of a new level asks at the level's
+	/// creation) and are taken at the end of that frame, beyond what the world then holds; the
+	/// room stays when those objects go.
+	void ReserveCopies(const GameObject& prototype, size_t copies);
+	/// The same for `copies` trees each like one of `kinds` (room for the largest of them).
+	void ReserveCopies(std::span<const GameObject* const> kinds, size_t copies);
+
 	/// Runs one frame of `realDeltaSeconds` real time. [Limit: finite, >= 0; any other value runs
 	/// the frame with no time passing]
 	void Frame(float realDeltaSeconds);
@@ -77,6 +88,8 @@ private:
 	void RunPendingStarts();
 	void FixedStep();
 	void DeliverContacts();
+	/// Takes the room ReserveCopies was asked for in this frame.
+	void TakeRoom();
 
 	ProjectSettings mProject;
 	Time mTime;
@@ -96,6 +109,17 @@ private:
 	bool mLogToStderr = true;
 	std::vector<Component*> mPendingStart;
 	std::vector<Component*> mStartBatch; ///< RunPendingStarts' scratch
+	/// What ReserveCopies was asked for in frame `frame`, added up (-1: nothing asked).
+	struct Room
+	{
+		int64_t frame = -1;
+		size_t objects = 0;
+		size_t components = 0;
+		size_t colliders = 0;
+		size_t bodies = 0;
+		std::vector<size_t> tagged; ///< by tag id
+	};
+	Room mRoom;
 	friend class Scene;
 };
 

@@ -269,4 +269,29 @@ void LayerBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) 
 	}
 }
 
+void LayerBroadphase::ReservePairs(int pairs)
+{
+	btBroadphasePairArray& list = mPairs.getOverlappingPairArray();
+	if (list.capacity() >= pairs)
+		return;
+	// Bullet's cache grows its hash table only as it adds a pair: the room is made by adding
+	// placeholder pairs and removing them again, the last first, so that no pair held moves. Their
+	// proxies' ids are negative, which no proxy of ours has, and no filter sees them.
+	const int extra = pairs - list.size();
+	std::vector<btBroadphaseProxy> placeholders(static_cast<size_t>(extra) + 1);
+	for (size_t i = 0; i < placeholders.size(); ++i)
+	{
+		placeholders[i].m_uniqueId = -1 - static_cast<int>(i);
+		placeholders[i].m_collisionFilterGroup = -1;
+		placeholders[i].m_collisionFilterMask = -1;
+	}
+	btOverlapFilterCallback* filter = mPairs.getOverlapFilterCallback();
+	mPairs.setOverlapFilterCallback(nullptr);
+	for (int i = 1; i <= extra; ++i)
+		mPairs.addOverlappingPair(&placeholders[0], &placeholders[static_cast<size_t>(i)]);
+	for (int i = extra; i >= 1; --i)
+		mPairs.removeOverlappingPair(&placeholders[0], &placeholders[static_cast<size_t>(i)], nullptr);
+	mPairs.setOverlapFilterCallback(filter);
+}
+
 } // namespace lineup

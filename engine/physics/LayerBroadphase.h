@@ -63,6 +63,11 @@ public:
 	/// of making them). Does nothing when the batch is empty.
 	void FinishBatch();
 
+	/// Room for `pairs` pairs in the pair cache, its list and its hash table, so that pairs added
+	/// up to that count grow neither. The pairs held keep their order.
+	void ReservePairs(int pairs);
+	int PairCapacity() const { return mPairs.getOverlappingPairArray().capacity(); }
+
 private:
 	/// Adds the pairs of `proxy` with every proxy of an accepted group whose fattened box overlaps.
 	void FindPairs(LayerProxy& proxy);

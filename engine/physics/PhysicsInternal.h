@@ -142,6 +142,20 @@ struct TriggerAwareDispatcher : btCollisionDispatcher
 {
 	using btCollisionDispatcher::btCollisionDispatcher;
 	bool skipTriggers = true;
+	/// Room for `manifolds` contact manifolds in the dispatcher's list.
+	void ReserveManifolds(int manifolds) { m_manifoldsPtr.reserve(manifolds); }
+	int ManifoldCapacity() const { return m_manifoldsPtr.capacity(); }
+};
+
+/// Bullet's solver with room taken ahead in its per-step pools (they keep their size from step to
+/// step and grow with the contacts of the largest step so far).
+struct ReservingSolver : btSequentialImpulseConstraintSolver
+{
+	/// Room for a step of `bodies` moving bodies with `contacts` contact points.
+	void Reserve(int bodies, int contacts);
+	/// The moving bodies and contact points a step takes without growing a pool.
+	int BodyRoom() const { return m_tmpSolverBodyPool.capacity() - 1; }
+	int ContactRoom() const;
 };
 
 struct PhysicsWorld::Impl
@@ -152,7 +166,7 @@ struct PhysicsWorld::Impl
 	btDefaultCollisionConfiguration config;
 	TriggerAwareDispatcher dispatcher{&config};
 	LayerBroadphase broadphase;
-	btSequentialImpulseConstraintSolver solver;
+	ReservingSolver solver;
 	btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 	LayerFilter filter;
 
@@ -201,6 +215,11 @@ struct PhysicsWorld::Impl
 	btManifoldArray manifolds;     ///< scratch
 	std::vector<btRigidBody*> moved; ///< scratch: bodies the step moved
 	std::vector<Collider*> collidersBelow; ///< AddBody's scratch
+
+	/// Room asked for ahead (PhysicsWorld::Reserve) in one step; see there.
+	static constexpr size_t kPairsPerCollider = 4;
+	static constexpr size_t kContactsPerBody = 8;
+	static constexpr size_t kManifoldsPerBody = 2;
 
 	Impl(World& w, const ProjectSettings& p);
 	~Impl();

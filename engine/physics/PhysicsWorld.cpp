@@ -986,6 +986,68 @@ void PhysicsWorld::SetGravity(const Vec3& gravity)
 
 uint64_t PhysicsWorld::NextColliderSerial() { return mImpl->nextSerial++; }
 
+void ReservingSolver::Reserve(int bodies, int contacts)
+{
+	// One solver body per moving body and one for everything static; one friction row per contact
+	// point (the default solver mode), each pool with its order list.
+	m_tmpSolverBodyPool.reserve(bodies + 1);
+	m_tmpSolverContactConstraintPool.reserve(contacts);
+	m_tmpSolverContactFrictionConstraintPool.reserve(contacts);
+	m_orderTmpConstraintPool.reserve(contacts);
+	m_orderFrictionConstraintPool.reserve(contacts);
+}
+
+int ReservingSolver::ContactRoom() const
+{
+	return std::min({m_tmpSolverContactConstraintPool.capacity(), m_tmpSolverContactFrictionConstraintPool.capacity(), m_orderTmpConstraintPool.capacity(), m_orderFrictionConstraintPool.capacity()});
+}
+
+PhysicsWorld::Room PhysicsWorld::Headroom() const
+{
+	const Impl& m = *mImpl;
+	auto left = [](size_t capacity, size_t size) { return capacity > size ? capacity - size : 0; };
+	Room room;
+	const size_t pairs = static_cast<size_t>(m.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(m.entering.capacity(), m.pendingAdds.size()),
+		left(static_cast<size_t>(m.broadphase.PairCapacity()), pairs) / Impl::kPairsPerCollider,
+		left(std::min({m.found.capacity(), m.previous.capacity(), m.contacts.capacity(), m.lastingAt.capacity(), m.fresh.capacity()}), pairs) / Impl::kPairsPerCollider});
+	const btCollisionObjectArray& objects = m.dynamics.getCollisionObjectArray();
+	const size_t objectRoom = left(static_cast<size_t>(objects.capacity()), static_cast<size_t>(objects.size()));
+	room.colliders = std::min(room.colliders, objectRoom);
+	const btAlignedObjectArray<btRigidBody*>& moving = m.dynamics.getNonStaticRigidBodies();
+	const size_t movingNow = static_cast<size_t>(moving.size());
+	room.bodies = std::min({left(m.bodies.capacity(), m.bodies.size()), left(m.moved.capacity(), m.bodies.size()), objectRoom, left(static_cast<size_t>(moving.capacity()), movingNow),
+		left(static_cast<size_t>(m.dispatcher.ManifoldCapacity()), static_cast<size_t>(m.dispatcher.getNumManifolds())) / Impl::kManifoldsPerBody,
+		left(static_cast<size_t>(std::max(m.solver.BodyRoom(), 0)), movingNow), left(static_cast<size_t>(m.solver.ContactRoom()) / Impl::kContactsPerBody, movingNow)});
+	return room;
+}
+
+void PhysicsWorld::Reserve(size_t colliders, size_t bodies)
+{
+	Impl& m = *mImpl;
+	m.colliders.reserve(m.colliders.size() + colliders);
+	m.bodies.reserve(m.bodies.size() + bodies);
+	m.pendingAdds.reserve(m.pendingAdds.size() + colliders);
+	m.entering.reserve(m.pendingAdds.capacity());
+	m.moved.reserve(m.bodies.capacity());
+	// The trigger pass's lists hold pairs with a trigger; the estimate of all pairs bounds them.
+	const size_t pairs = static_cast<size_t>(m.broadphase.getOverlappingPairCache()->getNumOverlappingPairs()) + Impl::kPairsPerCollider * colliders;
+	m.found.reserve(pairs);
+	m.previous.reserve(pairs);
+	m.contacts.reserve(pairs);
+	m.lastingAt.reserve(pairs);
+	m.fresh.reserve(pairs);
+	// Bullet: every standalone collider and every body is one collision object.
+	btCollisionObjectArray& objects = m.dynamics.getCollisionObjectArray();
+	objects.reserve(objects.size() + static_cast<int>(colliders + bodies));
+	btAlignedObjectArray<btRigidBody*>& moving = m.dynamics.getNonStaticRigidBodies();
+	moving.reserve(moving.size() + static_cast<int>(bodies));
+	m.broadphase.ReservePairs(static_cast<int>(pairs));
+	const int movingBodies = moving.capacity();
+	m.dispatcher.ReserveManifolds(m.dispatcher.getNumManifolds() + static_cast<int>(Impl::kManifoldsPerBody * bodies));
+	m.solver.Reserve(movingBodies, static_cast<int>(Impl::kContactsPerBody) * movingBodies);
+}
+
 void PhysicsWorld::AddCollider(Collider& collider)
 {
 	if (collider.mProxy != nullptr)

@@ -76,6 +76,20 @@ public:
 	Vec3 Gravity() const;
 	void SetGravity(const Vec3& gravity);
 
+	/// Room for `colliders` and `bodies` more than the world holds now, in its own lists and in
+	/// Bullet's arrays that grow with them (objects, pairs, manifolds, the solver's pools, each
+	/// from a typical count per collider or body), so that adding that many later grows none of
+	/// them. The room stays.
+	void Reserve(size_t colliders, size_t bodies);
+	/// How many more colliders and bodies the room held now takes (each with the typical count of
+	/// pairs, manifolds and contact points Reserve allows for) before a list or array must grow.
+	struct Room
+	{
+		size_t colliders = 0;
+		size_t bodies = 0;
+	};
+	Room Headroom() const;
+
 	struct Impl; ///< engine/physics/PhysicsInternal.h
 
 private:

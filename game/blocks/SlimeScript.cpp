@@ -3,14 +3,19 @@
 #include "engine/content/LoadErrors.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/blocks/ObjectScript.h"
+#include "game/common/Hierarchy.h"
+#include "game/common/SpawnRoom.h"
 #include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 #include "game/level/GlobalScript.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lineup {
 
@@ -39,6 +44,48 @@ void SlimeScript::Awake()
 {
 	duplicationTimer = duplicationTime;
 	lS = realSize;
+	// The first blob of a level takes room for its whole field (the registry's list, the scene and
+	// the physics world), so that the copies spreading over it in play grow none of them.
+	GameObject* global = FindLiveWithTag(scene(), tags::Global());
+	GlobalScript* registry = global == nullptr ? nullptr : global->GetComponent<GlobalScript>();
+	GameObject* level = OwningRoot(gameObject());
+	if (registry == nullptr || level == nullptr || registry->fieldRoomLevel.Get() == level)
+		return;
+	registry->fieldRoomLevel = ObjectRef(level);
+	const size_t cells = std::min(FieldCells(), kMostSpawnRoom);
+	registry->cubesList.reserve(registry->cubesList.size() + cells);
+	world().ReserveCopies(gameObject(), cells);
+}
+
+size_t SlimeScript::FieldCells() const
+{
+	if (!(lS.x > 0.0f && lS.z > 0.0f))
+		return 0;
+	const Vec3 own = transform().Position();
+	// Grid points from `origin` in steps of `step` within [lo, hi].
+	auto points = [](float lo, float hi, float origin, float step) -> size_t {
+		const float first = std::ceil((lo - origin) / step);
+		const float last = std::floor((hi - origin) / step);
+		return std::isfinite(first) && std::isfinite(last) && last >= first ? static_cast<size_t>(std::min(last - first, 1e4f)) + 1 : 0;
+	};
+	size_t cells = 0;
+	scene().ForEachWithTag(tags::Ground(), [&](GameObject& ground) {
+		const BoxCollider* box = ground.GetComponent<BoxCollider>();
+		if (box == nullptr || ground.IsDestroyed())
+			return;
+		Vec3 lo(std::numeric_limits<float>::infinity());
+		Vec3 hi(-std::numeric_limits<float>::infinity());
+		for (const float sx : {-0.5f, 0.5f})
+			for (const float sy : {-0.5f, 0.5f})
+				for (const float sz : {-0.5f, 0.5f})
+				{
+					const Vec3 corner = ground.transform().TransformPoint(box->center + Vec3(sx * box->size.x, sy * box->size.y, sz * box->size.z));
+					lo = glm::min(lo, corner);
+					hi = glm::max(hi, corner);
+				}
+		cells += points(lo.x, hi.x, own.x, lS.x) * points(lo.z, hi.z, own.z, lS.z);
+	});
+	return cells;
 }
 
 void SlimeScript::Start()

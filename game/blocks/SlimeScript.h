@@ -44,6 +44,11 @@ public:
 	void Start() override;
 	void FixedUpdate() override;
 
+	/// Cells of the blob's grid (through its own place, `realSize` apart) that lie over a box of
+	/// ground (tag "Ground"): the most blobs of its field, each cell holding one. Boxes that overlap
+	/// count their shared cells twice.
+	size_t FieldCells() const;
+
 	/// Restarts the interval and copies the blob into each free neighbouring cell with ground, in the
 	/// order (-1,-1), (-1,0), (-1,1), (0,-1), (0,1), (1,-1), (1,0), (1,1) of (x, z) cell steps.
 	void Duplicate();

@@ -5,9 +5,11 @@
 #include "engine/core/World.h"
 #include "game/common/Hierarchy.h"
 #include "game/common/HeroRun.h"
+#include "game/common/SpawnRoom.h"
 #include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 
+#include <algorithm>
 #include <string>
 
 namespace lineup {
@@ -46,6 +48,11 @@ void SpawnScript::OnLoaded(LoadErrors& errors)
 
 void SpawnScript::Awake()
 {
+	// Room for one round of the schedule's units now, not while they are made.
+	size_t round = 0;
+	for (const int n : unitsNumbersArray)
+		round += static_cast<size_t>(std::max(n, 0));
+	ReserveSpawns(world(), {unitToSpawn}, round);
 	if (placeOfSpawn == nullptr)
 		placeOfSpawn = ObjectRef(gameObject());
 	if (startDelay > kNoDelay)

@@ -4,9 +4,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/common/HeroRun.h"
+#include "game/common/SpawnRoom.h"
 #include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lineup {
@@ -39,6 +41,22 @@ void CubesGeneratorScript::Awake()
 {
 	cubeGenerationTimer = startCubeGenerationTime;
 	centerPos = transform().Position();
+	// Room for a full area now, not while the cubes are made.
+	const size_t most = MostCubes();
+	cubesList.reserve(most);
+	ReserveSpawns(world(), cubePrefabs, most);
+}
+
+size_t CubesGeneratorScript::MostCubes() const
+{
+	if (!(realCubeSize > 0.0f))
+		return 0;
+	// Places lie in a span of the area less one cube; along it, squares of one cube's side.
+	auto along = [this](float extent) {
+		const float squares = std::floor(std::max(extent - realCubeSize, 0.0f) / realCubeSize) + 1.0f;
+		return std::isfinite(squares) ? static_cast<size_t>(std::min(squares, 1e4f)) : size_t{1};
+	};
+	return along(areaScale.x) * along(areaScale.z);
 }
 
 void CubesGeneratorScript::Start()

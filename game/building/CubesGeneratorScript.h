@@ -60,6 +60,9 @@ public:
 	Vec3 FindPlaceForCube();
 	/// Creates one cube at a free spot, if there is one.
 	void GenerateNewCube();
+	/// Most cubes the area takes at once while they stay where they were dropped: tracked cubes
+	/// stand more than `realCubeSize` apart on x or on z, so each square of that side holds one.
+	size_t MostCubes() const;
 
 	const std::vector<ObjectRef>& CubesList() const { return cubesList; }
 };

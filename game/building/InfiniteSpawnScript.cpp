@@ -4,8 +4,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/common/HeroRun.h"
+#include "game/common/SpawnRoom.h"
 #include "game/common/TagLookup.h"
 #include "game/common/Tags.h"
+
+#include <algorithm>
 
 namespace lineup {
 
@@ -35,6 +38,10 @@ void InfiniteSpawnScript::OnLoaded(LoadErrors& errors)
 void InfiniteSpawnScript::Awake()
 {
 	cubeGenerationTimer = startDelay;
+	// At most maxCubes of its cubes exist at once: room for them now, not while they are made.
+	const size_t most = static_cast<size_t>(std::max(maxCubes, 0));
+	cubesList.reserve(most);
+	ReserveSpawns(world(), growingCubes, most);
 }
 
 void InfiniteSpawnScript::Start()

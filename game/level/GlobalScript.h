@@ -14,6 +14,8 @@ class GlobalScript : public Component
 {
 public:
 	std::vector<ObjectRef> cubesList;
+	/// The level whose blobs' field has its room taken (SlimeScript): its first blob takes it.
+	ObjectRef fieldRoomLevel;
 
 	void Reflect(Fields& f) override;
 };

@@ -1,5 +1,7 @@
 // The self-duplicating blob: eight clones on a flat floor, the floor edge, occupied cells and the
 // cell margin, duplication in every step, pruning of dead entries, a dead block, the fall-out.
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/blocks/ObjectScript.h"
 #include "game/blocks/SlimeScript.h"
@@ -25,7 +27,7 @@ protected:
 		registry = &Registry();
 	}
 	/// A blob of cell size 1 standing on the floor (centre 0.5 above it); no gravity, so it stays put.
-	SlimeScript& Slime(const Vec3& at, float duplicationTime = 0.5f)
+	SlimeScript& Slime(const Vec3& at, float duplicationTime = 0.5f, GameObject* parent = nullptr)
 	{
 		GameObject& o = Make(R"({"root": {"name": "Slime", "layer": "Blocks",
 			"components": [
@@ -35,7 +37,7 @@ protected:
 				{"type": "Rigidbody", "useGravity": false},
 				{"type": "BoxCollider", "size": [0.9, 0.9, 0.9]},
 				{"type": "MeshRenderer"}]}})",
-			at);
+			at, parent);
 		return Get<SlimeScript>(o);
 	}
 	/// An object listed in the registry's cube list at `at`.
@@ -180,6 +182,42 @@ TEST_F(SlimeScriptTest, ABlobAtMinusFifteenLeavesTheLevel)
 	Steps(1);
 	EXPECT_NE(h, nullptr);
 	EXPECT_EQ(l, nullptr) << "removed whether or not its block is alive";
+}
+
+TEST_F(SlimeScriptTest, TheFirstBlobOfALevelTakesRoomForTheCellsOverItsGround)
+{
+	registry = &Registry();
+	// Ground boxes (centre, size); the blob's grid runs through (0.5, 0.5, 0.5) in steps of 1.
+	const struct
+	{
+		std::vector<std::pair<Vec3, Vec3>> grounds;
+		size_t cells;
+	} cases[] = {
+		{{{Vec3(0.0f, -0.5f, 0.0f), Vec3(10.0f, 1.0f, 10.0f)}}, 100},
+		{{{Vec3(0.0f, -0.5f, 0.0f), Vec3(3.0f, 1.0f, 1.0f)}}, 8}, // points on the edges count
+		{{{Vec3(0.0f, -0.5f, 0.0f), Vec3(3.0f, 1.0f, 1.0f)}, {Vec3(10.0f, -0.5f, 0.0f), Vec3(2.0f, 1.0f, 6.0f)}}, 20},
+		{{{Vec3(0.0f, -0.5f, 0.0f), Vec3(0.5f, 1.0f, 0.5f)}}, 0}, // no grid point over it
+	};
+	for (const auto& c : cases)
+	{
+		std::vector<GameObject*> grounds;
+		for (const auto& [center, size] : c.grounds)
+			grounds.push_back(&game.CreateGround(center, size));
+		// An untagged box is no ground.
+		GameObject& box = game.scene().CreateObject("Box");
+		box.AddComponent<BoxCollider>().size = Vec3(40.0f, 1.0f, 40.0f);
+		GameObject& level = game.scene().CreateObject("Level");
+		SlimeScript& slime = Slime(Vec3(0.5f, 0.5f, 0.5f), 0.5f, &level);
+		EXPECT_EQ(slime.FieldCells(), c.cells);
+		Steps(1);
+		EXPECT_GE(registry->cubesList.capacity(), c.cells);
+		EXPECT_GE(game.world->physics().Headroom().bodies, c.cells);
+		for (GameObject* g : grounds)
+			game.scene().Destroy(*g);
+		game.scene().Destroy(box);
+		game.scene().Destroy(level);
+		Steps(1);
+	}
 }
 
 TEST_F(SlimeScriptTest, TemplatesNeedACellSizeABlockAndABody)

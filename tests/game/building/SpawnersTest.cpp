@@ -149,6 +149,36 @@ TEST_F(SpawnersTest, AFullAreaSkipsTheCubeAndTriesAgainNextInterval)
 	EXPECT_LE(next, 6) << "the spot is free again at the next interval";
 }
 
+TEST_F(SpawnersTest, TheGeneratorTakesRoomForAFullAreaAndAFullAreaHoldsNoMore)
+{
+	Hero();
+	const struct
+	{
+		const char* fields;
+		size_t most;
+	} cases[] = {
+		{R"("areaScale": [1, 0, 1], "realCubeSize": 1)", 1},
+		{R"("areaScale": [4, 0, 2.5], "realCubeSize": 1.2)", 6},   // 3 x 2 squares of 1.2
+		{R"("areaScale": [8, 0, 26], "realCubeSize": 1.2)", 126},  // 6 x 21
+		{R"("areaScale": [0.5, 0, 9], "realCubeSize": 2)", 4},     // narrower than a cube: one along x
+	};
+	for (const auto& c : cases)
+	{
+		auto& gen = Spawner<CubesGeneratorScript>("CubesGeneratorScript", std::string(R"("cubePrefabs": ["test/plain_cube"], )") + c.fields);
+		EXPECT_EQ(gen.MostCubes(), c.most) << c.fields;
+		Steps(1);
+		EXPECT_GE(gen.CubesList().capacity(), c.most) << c.fields;
+		EXPECT_GE(game.scene().Objects().capacity() - game.scene().Objects().size(), c.most) << c.fields;
+		// Filled by many more drops than it has room for, the area holds at most its bound.
+		for (int i = 0; i < 40 * static_cast<int>(c.most); ++i)
+			gen.GenerateNewCube();
+		EXPECT_LE(gen.CubesList().size(), c.most) << c.fields;
+		EXPECT_GE(gen.CubesList().size(), c.most / 3) << c.fields;
+		game.scene().Destroy(gen.gameObject());
+		Steps(1);
+	}
+}
+
 // ---- InfiniteSpawnScript ------------------------------------------------------------------------
 
 TEST_F(SpawnersTest, TheSpawnerStacksEachCubeOnTheLastOne)
