@@ -15,17 +15,26 @@
 namespace lineup {
 namespace {
 
-TEST(ViewHoldScript, EachFrameTurnsByThatFramesTimeAndTurnTime)
+/// A marker on a parent at the origin, facing a finish 50 ahead.
+struct ViewHoldMarker : testing::Test
 {
-	World w(ProjectSettings::Defaults());
+	World w{ProjectSettings::Defaults()};
 	Scene& s = w.scene();
 	GameObject& parent = s.CreateObject("Parent");
 	GameObject& marker = s.CreateObject("Marker", &parent);
 	GameObject& finish = s.CreateObject("Finish");
-	finish.SetTag(Tag("Finish"));
-	finish.transform().SetPosition(Vec3(0.0f, 0.0f, 50.0f));
 	ViewHoldScript& hold = marker.AddComponent<ViewHoldScript>();
-	hold.minDistance = 0.0f;
+
+	ViewHoldMarker()
+	{
+		finish.SetTag(Tag("Finish"));
+		finish.transform().SetPosition(Vec3(0.0f, 0.0f, 50.0f));
+		hold.minDistance = 0.0f;
+	}
+};
+
+TEST_F(ViewHoldMarker, EachFrameTurnsByThatFramesTimeAndTurnTime)
+{
 	w.Frame(1.0f / 60.0f);
 	ASSERT_EQ(hold.Heading(), 0.0f) << "the finish lies straight ahead";
 	// Off to the side: the view turns toward 90 degrees from here on.
@@ -53,17 +62,8 @@ TEST(ViewHoldScript, EachFrameTurnsByThatFramesTimeAndTurnTime)
 
 // The marker stands at the parent plus the offset turned by the heading, turned by its angles and the
 // heading, whichever of the parent's pose, the heading, the offset and the angles changed last.
-TEST(ViewHoldScript, MarkerPoseFollowsTheParentHeadingOffsetAndAngles)
+TEST_F(ViewHoldMarker, PoseFollowsTheParentHeadingOffsetAndAngles)
 {
-	World w(ProjectSettings::Defaults());
-	Scene& s = w.scene();
-	GameObject& parent = s.CreateObject("Parent");
-	GameObject& marker = s.CreateObject("Marker", &parent);
-	GameObject& finish = s.CreateObject("Finish");
-	finish.SetTag(Tag("Finish"));
-	finish.transform().SetPosition(Vec3(0.0f, 0.0f, 50.0f));
-	ViewHoldScript& hold = marker.AddComponent<ViewHoldScript>();
-	hold.minDistance = 0.0f;
 	hold.turnTime = 0.0f; // the heading is the wanted one at once
 
 	struct Step
