@@ -11,6 +11,9 @@
 #include "engine/content/LoadErrors.h"
 #include "engine/content/Template.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/physics/Collider.h"
+#include "game/blocks/ObjectScript.h"
 #include "game/building/MapCreationScript.h"
 #include "game/hero/MainScript.h"
 #include "game/level/LevelScript.h"
@@ -24,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,6 +235,68 @@ struct MapWorld
 	World world;
 };
 
+/// --dump-state for the cell map: after a repetition's first map (the pass, and the first frame when
+/// ready), every object with its serial and its components' states, the model, the next draws of
+/// the world's random numbers and, once ready, what a ray down each cell's centre hits.
+void DumpMap(const benchmark::State& state, World& world, const MapCreationScript& map, bool ready)
+{
+	if (gDumpPath.empty())
+		return;
+	DumpState(state, world);
+	std::FILE* f = std::fopen(gDumpPath.c_str(), "a");
+	if (f == nullptr)
+	{
+		std::fprintf(stderr, "cannot open %s for the state dump\n", gDumpPath.c_str());
+		std::exit(2);
+	}
+	std::fprintf(f, "# cell map %lld x %lld, %s\n", static_cast<long long>(state.range(0)), static_cast<long long>(state.range(1)), ready ? "ready" : "created");
+	for (const GameObject* o : world.scene().Objects())
+	{
+		if (o == nullptr)
+			continue;
+		std::fprintf(f, "%llu %s tag %d layer %d destroyed %d:", static_cast<unsigned long long>(o->Serial()), o->Name().c_str(), static_cast<int>(o->GetTag().Id()), o->Layer(), o->IsDestroyed() ? 1 : 0);
+		for (const auto& c : o->Components())
+		{
+			std::fprintf(f, " %s %d%d%d", c->TypeName(), c->IsEnabled() ? 1 : 0, c->IsActiveAndEnabled() ? 1 : 0, c->IsStarted() ? 1 : 0);
+			if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get()))
+			{
+				const Color colour = r->MaterialColor();
+				std::fprintf(f, " colour %a %a %a %a", colour.r, colour.g, colour.b, colour.a);
+			}
+			else if (const auto* block = dynamic_cast<const ObjectScript*>(c.get()))
+				std::fprintf(f, " cell %d alive %d", block->uniqueID, block->isAlive ? 1 : 0);
+			else if (const auto* collider = dynamic_cast<const Collider*>(c.get()))
+				std::fprintf(f, " physics %llu", static_cast<unsigned long long>(collider->PhysicsSerial()));
+		}
+		std::fputc('\n', f);
+	}
+	std::fprintf(f, "cubes");
+	for (const ObjectRef& cube : map.CubeObjects())
+		std::fprintf(f, " %llu", cube.Get() == nullptr ? 0ull : static_cast<unsigned long long>(cube.Get()->Serial()));
+	std::fprintf(f, "\nbanned");
+	for (int c : map.BannedColors())
+		std::fprintf(f, " %d", c);
+	std::fprintf(f, "\nmap");
+	for (int x = 0; x < state.range(0); ++x)
+		for (int y = 0; y < state.range(1); ++y)
+			std::fprintf(f, " %d%s", map.ColorAt(x, y), map.IsClosed(x, y) ? "c" : "");
+	// A copy draws: the world's own sequence goes on untouched.
+	Random next = world.random();
+	std::fprintf(f, "\nnext draws %d %d %d %d\n", next.Range(0, 1 << 30), next.Range(0, 1 << 30), next.Range(0, 1 << 30), next.Range(0, 1 << 30));
+	if (ready)
+		for (int x = 0; x < state.range(0); ++x)
+			for (int y = 0; y < state.range(1); ++y)
+			{
+				const Vec3 centre = map.TransformCellToPosition(x * MapCreationScript::v + y);
+				const std::optional<RaycastHit> hit = world.physics().Raycast(centre + Vec3(0.0f, 5.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 10.0f);
+				if (hit)
+					std::fprintf(f, "ray %d %d %llu %a %a %a %a\n", x, y, static_cast<unsigned long long>(hit->collider->gameObject().Serial()), hit->distance, hit->normal.x, hit->normal.y, hit->normal.z);
+				else
+					std::fprintf(f, "ray %d %d none\n", x, y);
+			}
+	std::fclose(f);
+}
+
 /// The map's creation pass; with `ready` on, the first frame after it too (one physics step), in
 /// which its cubes start and their colliders' Bullet objects are built and put in the world.
 void CellMapCreate(benchmark::State& state, bool ready)
@@ -239,12 +305,20 @@ void CellMapCreate(benchmark::State& state, bool ready)
 	const int rows = static_cast<int>(state.range(1));
 	MapWorld maps;
 	size_t cubes = 0;
+	// Google Benchmark may run a case more than once to size it, as often as its speed asks: the
+	// dump is written once per case, so two builds' dumps hold the same.
+	static std::set<std::pair<bool, int64_t>> dumped;
+	bool dump = dumped.insert({ready, state.range(0)}).second;
 	for (auto _ : state)
 	{
-		cubes = maps.Create(columns, rows).CubeObjects().size();
+		MapCreationScript& map = maps.Create(columns, rows);
+		cubes = map.CubeObjects().size();
 		if (ready)
 			maps.world.Frame(PlayWorld::StepFrame());
 		state.PauseTiming();
+		if (dump)
+			DumpMap(state, maps.world, map, ready);
+		dump = false;
 		maps.Clear();
 		state.ResumeTiming();
 	}
