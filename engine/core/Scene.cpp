@@ -66,21 +66,60 @@ std::ptrdiff_t PlaceOf(const std::vector<uint64_t>& serials, uint64_t serial)
 	return it != serials.end() && *it == serial ? it - serials.begin() : -1;
 }
 
+/// The same, looked for first near `hint` (the place found last, which may be stale or past the
+/// end). Lookups come in runs over one tree (a clone's components, a dying tree's objects and
+/// components, forwards or backwards), whose serials lie close together: serials are distinct and
+/// increasing, so an entry whose serial differs from the hint's by d lies within d places of it,
+/// and a near one is found in the cache lines just read. On a large scene the binary search missed
+/// the caches at nearly every step.
+std::ptrdiff_t PlaceNear(const std::vector<uint64_t>& serials, uint64_t serial, size_t& hint)
+{
+	constexpr uint64_t kNear = 8;
+	std::ptrdiff_t place = -1;
+	if (hint < serials.size())
+	{
+		const uint64_t at = serials[hint];
+		if (at == serial)
+			return static_cast<std::ptrdiff_t>(hint);
+		if (serial > at && serial - at <= kNear)
+		{
+			const size_t last = std::min(serials.size() - 1, hint + static_cast<size_t>(serial - at));
+			for (size_t i = hint + 1; i <= last && serials[i] <= serial; ++i)
+				if (serials[i] == serial)
+				{
+					place = static_cast<std::ptrdiff_t>(i);
+					break;
+				}
+		}
+		else if (serial < at && at - serial <= kNear)
+		{
+			const size_t first = hint - std::min(hint, static_cast<size_t>(at - serial));
+			for (size_t i = hint; i-- > first && serials[i] >= serial;)
+				if (serials[i] == serial)
+				{
+					place = static_cast<std::ptrdiff_t>(i);
+					break;
+				}
+		}
+		else
+			place = PlaceOf(serials, serial);
+	}
+	else
+		place = PlaceOf(serials, serial);
+	if (place >= 0)
+		hint = static_cast<size_t>(place);
+	return place;
+}
+
 } // namespace
 
 void Scene::Refresh(Component& c)
 {
 	const GameObject& o = *c.mObject;
 	c.mActive = c.mEnabled && !c.mDestroyed && o.mActiveInHierarchy && !o.mDestroyed;
-	// Refreshes come in runs of creation order (a batch of Starts, an object's components): the
-	// place after the last one found is tried before the search.
-	std::ptrdiff_t place = -1;
-	if (mRefreshPlace + 1 < mComponentSerials.size() && mComponentSerials[mRefreshPlace + 1] == c.mSerial)
-		place = static_cast<std::ptrdiff_t>(mRefreshPlace + 1);
-	else
-		place = PlaceOf(mComponentSerials, c.mSerial);
-	if (place >= 0)
-		mRefreshPlace = static_cast<size_t>(place);
+	// Refreshes come in runs over neighbouring places (a batch of Starts, an object's components,
+	// a dying tree): they are looked for near the last one found first.
+	const std::ptrdiff_t place = PlaceNear(mComponentSerials, c.mSerial, mRefreshPlace);
 	if (place >= 0 && mComponents[static_cast<size_t>(place)] == &c)
 		mComponentHooks[static_cast<size_t>(place)] = c.mActive && c.mStarted ? c.Hooks() : 0;
 }
@@ -322,7 +361,7 @@ void CompactList(std::vector<T*>& list, std::vector<uint64_t>& serials, std::vec
 void Scene::FreeComponent(Component& c)
 {
 	mSlots.Remove(c.mHandle);
-	const std::ptrdiff_t place = PlaceOf(mComponentSerials, c.mSerial);
+	const std::ptrdiff_t place = PlaceNear(mComponentSerials, c.mSerial, mFreePlaces.component);
 	if (place >= 0 && mComponents[static_cast<size_t>(place)] == &c)
 	{
 		mComponents[static_cast<size_t>(place)] = nullptr;
@@ -339,6 +378,13 @@ void Scene::PurgePendingStarts()
 {
 	if (mFreedComponents.empty())
 		return;
+	// Nothing waits for its Start (the frame's Starts have run): nothing to drop, and no need to
+	// sort what was freed (a cell map frees a quarter of a million components in its first frame).
+	if (std::all_of(mWorld->mPendingStart.begin(), mWorld->mPendingStart.end(), [](const Component* p) { return p == nullptr; }))
+	{
+		mFreedComponents.clear();
+		return;
+	}
 	std::sort(mFreedComponents.begin(), mFreedComponents.end());
 	for (Component*& p : mWorld->mPendingStart)
 		if (p != nullptr && std::binary_search(mFreedComponents.begin(), mFreedComponents.end(), p))
@@ -391,7 +437,7 @@ void Scene::Retag(GameObject& object, Tag from, Tag to)
 	if (!from.IsEmpty() && from.Id() < mTagged.size())
 	{
 		TagList& list = mTagged[from.Id()];
-		const std::ptrdiff_t place = PlaceOf(list.serials, object.mSerial);
+		const std::ptrdiff_t place = PlaceNear(list.serials, object.mSerial, list.hint);
 		if (place >= 0 && list.objects[static_cast<size_t>(place)] == &object)
 		{
 			list.objects[static_cast<size_t>(place)] = nullptr;
@@ -436,7 +482,7 @@ void Scene::Free(GameObject& object)
 	object.mTriggerHearers = 0;
 	mSlots.Remove(object.mHandle);
 	Retag(object, object.mTag, Tag());
-	const std::ptrdiff_t place = PlaceOf(mObjectSerials, object.mSerial);
+	const std::ptrdiff_t place = PlaceNear(mObjectSerials, object.mSerial, mFreePlaces.object);
 	if (place >= 0 && mObjects[static_cast<size_t>(place)] == &object)
 		mObjects[static_cast<size_t>(place)] = nullptr;
 	mCompact = true;

@@ -138,6 +138,13 @@ private:
 	std::vector<uint64_t> mComponentSerials;
 	std::vector<uint8_t> mComponentHooks; ///< see ComponentPassHooksInOrder
 	size_t mRefreshPlace = 0; ///< place Refresh found last (a hint only: it may be stale or past the end)
+	/// Places the frees found last, hints as mRefreshPlace: a tree is freed object by object and
+	/// component by component from neighbouring places.
+	struct
+	{
+		size_t object = 0;
+		size_t component = 0;
+	} mFreePlaces;
 	/// Components freed since the last PurgePendingStarts (their addresses only, never dereferenced).
 	std::vector<const Component*> mFreedComponents;
 	/// Per tag id: the objects carrying it in creation order (null where one left until Compact), so
@@ -146,6 +153,7 @@ private:
 	{
 		std::vector<GameObject*> objects;
 		std::vector<uint64_t> serials;
+		size_t hint = 0; ///< place of the last object removed from the list (a hint only)
 		bool holes = false;
 	};
 	std::vector<TagList> mTagged;

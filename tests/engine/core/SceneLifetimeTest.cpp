@@ -1,12 +1,13 @@
-// Freeing objects: creation order kept across frees, batch clears of many roots, objects already
-// queued for the end of the frame inside a cleared tree, components freed before their Start, and
-// destroy hooks that change the dying tree or destroy more.
+// Freeing objects: creation order kept across frees (in any order, trees of any size), batch clears
+// of many roots, objects already queued for the end of the frame inside a cleared tree, components
+// freed before their Start, and destroy hooks that change the dying tree or destroy more.
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,97 @@ TEST_F(SceneLifetime, FreesKeepCreationOrderForListsAndHooks)
 	world.Frame(1.0f / 60.0f);
 	EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C", "E", "F"}));
 	EXPECT_EQ(journal, (std::vector<std::string>{"F Start", "A Update", "C Update", "E Update", "F Update"}));
+}
+
+TEST_F(SceneLifetime, FreesAndSwitchesFindTheirPlacesInAnyOrderAndSpacing)
+{
+	// Trees of 1 to 9 components on the root and up to two children of their own, so serials lie
+	// unevenly apart: each free or switch finds its place in the creation-order lists near the last
+	// one found (ahead or behind, a few places away or many) or far from it.
+	constexpr int kRoots = 60;
+	struct Order
+	{
+		const char* name;
+		int (*at)(int i); // the i-th root to go
+	};
+	const Order orders[] = {
+		{"forwards", [](int i) { return i; }},
+		{"backwards", [](int i) { return kRoots - 1 - i; }},
+		{"every seventh", [](int i) { return (i * 7) % kRoots; }},
+		{"scattered", [](int i) { return (i * 37 + 11) % kRoots; }},
+	};
+	for (const Order& order : orders)
+	{
+		SCOPED_TRACE(order.name);
+		std::vector<GameObject*> roots;
+		for (int r = 0; r < kRoots; ++r)
+		{
+			const std::string name = "R" + std::to_string(r);
+			GameObject& root = world.scene().CreateObject(name);
+			for (int k = 0; k < (r * 5) % 9 + 1; ++k)
+				root.AddComponent<Hooks>().journal = &journal;
+			for (int c = 0; c < r % 3; ++c)
+			{
+				GameObject& child = world.scene().CreateObject(name + "c" + std::to_string(c), &root);
+				for (int k = 0; k < (r + c) % 4 + 1; ++k)
+					child.AddComponent<Hooks>().journal = &journal;
+			}
+			roots.push_back(&root);
+		}
+		world.Frame(1.0f / 60.0f);
+		// Half the roots go, a quarter at the end of the frame and a quarter at once, with objects
+		// made between; of every fifth root left, the first component is switched off.
+		std::vector<bool> gone(kRoots, false);
+		for (int i = 0; i < kRoots / 4; ++i)
+		{
+			gone[static_cast<size_t>(order.at(i))] = true;
+			world.scene().Destroy(*roots[static_cast<size_t>(order.at(i))]);
+		}
+		world.Frame(1.0f / 60.0f);
+		for (int j = 0; j < 5; ++j)
+			Make("N" + std::to_string(j));
+		for (int i = kRoots / 4; i < kRoots / 2; ++i)
+		{
+			gone[static_cast<size_t>(order.at(i))] = true;
+			world.scene().DestroyImmediate(*roots[static_cast<size_t>(order.at(i))]);
+		}
+		for (int i = kRoots / 2; i < kRoots; i += 5)
+			if (!gone[static_cast<size_t>(order.at(i))])
+				roots[static_cast<size_t>(order.at(i))]->Components().front()->SetEnabled(false);
+		journal.clear();
+		world.Frame(1.0f / 60.0f);
+
+		// What is left, in creation order, and the updates of its enabled components, in that order.
+		std::vector<std::string> names;
+		std::vector<std::string> updates;
+		for (int r = 0; r < kRoots; ++r)
+		{
+			if (gone[static_cast<size_t>(r)])
+				continue;
+			const GameObject& root = *roots[static_cast<size_t>(r)];
+			std::vector<const GameObject*> tree{&root};
+			for (const Transform* child : root.transform().Children())
+				tree.push_back(&child->Owner());
+			for (const GameObject* o : tree)
+			{
+				names.push_back(o->Name());
+				for (const auto& c : o->Components())
+					if (c->IsEnabled())
+						updates.push_back(o->Name() + " Update");
+			}
+		}
+		for (int j = 0; j < 5; ++j)
+		{
+			names.push_back("N" + std::to_string(j));
+			updates.push_back("N" + std::to_string(j) + " Update");
+		}
+		EXPECT_EQ(Names(), names);
+		std::vector<std::string> seen;
+		std::copy_if(journal.begin(), journal.end(), std::back_inserter(seen), [](const std::string& line) { return line.ends_with(" Update"); });
+		EXPECT_EQ(seen, updates);
+		world.scene().DestroyAllExceptPersistent();
+		EXPECT_EQ(world.scene().Slots().LiveCount(), 0u);
+	}
 }
 
 TEST_F(SceneLifetime, ClearingManyRootsFreesEachTreeOnceAndKeepsPersistentOnes)
