@@ -19,6 +19,11 @@ class Text;
 /// modes) the panel is see-through. Without a hero in numbers mode the text keeps `absorbColor`.
 class PowerLabelScript : public Component
 {
+	// What every frame's hook reads comes first, on the line after the component's own, beside
+	// `back`; the colours, the hero and the person are read only while the text shows.
+	Ref<Text> text;
+	Ref<Panel> mPanel; ///< the Panel on `back` found last (see LateUpdate)
+
 public:
 	ObjectRef back;
 	Color absorbColor{0.55f, 1.0f, 0.55f, 1.0f};
@@ -33,8 +38,6 @@ public:
 	bool ShowsKill() const { return showsKill; }
 
 private:
-	Ref<Text> text;
-	Ref<Panel> mPanel; ///< the Panel on `back` found last (see LateUpdate)
 	Ref<NewHumanScript> person;
 	ObjectRef ball;
 	bool showsKill = false;
