@@ -20,17 +20,6 @@ namespace {
 // Smallest half extent or radius a shape is built with: Bullet misbehaves on degenerate shapes.
 constexpr float kMinExtent = 1e-4f;
 
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
-{
-	if (static_cast<TriggerAwareDispatcher&>(dispatcher).skipTriggers)
-	{
-		const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-		const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-		if ((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)
-			return;
-	}
-	btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
 
 template <class List, class T>
 void EraseValue(List& list, T* value)
@@ -75,6 +64,22 @@ struct PairMemo
 		pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<uintptr_t>(word));
 	}
 };
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+	if (static_cast<TriggerAwareDispatcher&>(dispatcher).skipTriggers)
+	{
+		// A pair the trigger pass keeps a memo on holds a trigger, for as long as it lasts (a collider
+		// made solid or a trigger gets a new object, and new pairs): no need to read its objects.
+		if (PairMemo::Of(pair).word != 0)
+			return;
+		const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+		const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+		if ((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)
+			return;
+	}
+	btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 /// The pair was tested at a pass after both its objects were last posed: its overlap stands.
 bool SettledEarlier(const btBroadphasePair& pair, const PhysicsEntry& e0, const PhysicsEntry& e1)
