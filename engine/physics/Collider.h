@@ -28,6 +28,11 @@ struct ColliderShape
 
 class Collider : public Component
 {
+	/// Registered with a body on its own object: kept by the physics world as it places and removes
+	/// the collider. First, so it lies in the component's first line, beside the flags and the
+	/// object a contact's delivery reads anyway.
+	bool mBodyOnOwnObject = false;
+
 public:
 	/// Detects overlaps (trigger contacts) but never pushes bodies.
 	bool isTrigger = false;
@@ -56,9 +61,6 @@ private:
 	PhysicsWorld* mPhysics = nullptr; ///< set while registered
 	ColliderProxy* mProxy = nullptr;  ///< owned by mPhysics
 	uint64_t mPhysicsSerial = 0;
-	/// Registered with a body on its own object: kept here, beside what a contact's delivery reads of
-	/// the collider anyway, by the physics world as it places and removes the collider.
-	bool mBodyOnOwnObject = false;
 };
 
 } // namespace lineup
