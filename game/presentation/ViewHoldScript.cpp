@@ -71,7 +71,18 @@ void ViewHoldScript::Update()
 		mTurnShareKnown = true;
 	}
 	const float t = mTurnShare;
-	heading = std::fmod(heading + ShortestAngle(heading, wanted) * t + 360.0f, 360.0f);
+	// A marker whose heading has settled (a walking person's) turns from the same heading toward the
+	// same one by the same share every frame: the last turn's result is kept with its inputs.
+	auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+	if (!mTurnKnown || !same(heading, mTurnFrom) || !same(wanted, mTurnWanted) || !same(t, mTurnWith))
+	{
+		mTurnFrom = heading;
+		mTurnWanted = wanted;
+		mTurnWith = t;
+		mTurnTo = std::fmod(heading + ShortestAngle(heading, wanted) * t + 360.0f, 360.0f);
+		mTurnKnown = true;
+	}
+	heading = mTurnTo;
 	Place();
 }
 

@@ -65,6 +65,12 @@ private:
 	float mTurnShare = 1.0f;
 	float mTurnShareDt = 0.0f;
 	float mTurnShareTime = 0.0f;
+	/// The last frame's turn of the heading: from, toward, by what share, and where it ended.
+	bool mTurnKnown = false;
+	float mTurnFrom = 0.0f;
+	float mTurnWanted = 0.0f;
+	float mTurnWith = 0.0f;
+	float mTurnTo = 0.0f;
 	/// `faceTag` as a tag, made once at the start.
 	Tag faceTagId;
 };

@@ -60,6 +60,29 @@ TEST_F(ViewHoldMarker, EachFrameTurnsByThatFramesTimeAndTurnTime)
 	EXPECT_EQ(hold.Heading(), 90.0f) << "turnTime 0 turns at once";
 }
 
+// A turn too small to move the heading leaves it where it is frame after frame; a larger share of the
+// same turn then moves it.
+TEST_F(ViewHoldMarker, AHeadingHeldByATinyTurnMovesWhenTheShareGrows)
+{
+	w.Frame(1.0f / 60.0f);
+	ASSERT_EQ(hold.Heading(), 0.0f);
+	// A thousandth of a degree to the side: with turnTime 100 a frame's share of it is lost in the
+	// rounding of heading + 360.
+	finish.transform().SetPosition(Vec3(50.0f * std::tan(0.001f * 3.14159265f / 180.0f), 0.0f, 50.0f));
+	hold.turnTime = 100.0f;
+	for (int i = 0; i < 3; ++i)
+	{
+		w.Frame(1.0f / 60.0f);
+		EXPECT_EQ(hold.Heading(), 0.0f) << "frame " << i;
+	}
+	hold.turnTime = 0.0f;
+	w.Frame(1.0f / 60.0f);
+	const float wanted = hold.WantedHeading();
+	const float expected = std::fmod(0.0f + ShortestAngle(0.0f, wanted) + 360.0f, 360.0f);
+	EXPECT_NE(hold.Heading(), 0.0f);
+	EXPECT_EQ(hold.Heading(), expected);
+}
+
 // The marker stands at the parent plus the offset turned by the heading, turned by its angles and the
 // heading, whichever of the parent's pose, the heading, the offset and the angles changed last.
 TEST_F(ViewHoldMarker, PoseFollowsTheParentHeadingOffsetAndAngles)
