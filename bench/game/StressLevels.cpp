@@ -189,8 +189,8 @@ StressRun SingleFileRun(int figures)
 
 	// The trail the hero ran to get here: one entry per physics step of running.
 	const float stride = hero.heroSpeed * PlayWorld::StepFrame();
-	auto& positions = FieldOf<std::vector<Vec3>>(hero, "savedPositionsList");
-	auto& angles = FieldOf<std::vector<Vec3>>(hero, "savedAnglesList");
+	auto& positions = FieldOf<Vec3PieceList>(hero, "savedPositionsList");
+	auto& angles = FieldOf<Vec3PieceList>(hero, "savedAnglesList");
 	positions.clear();
 	angles.clear();
 	const int entries = static_cast<int>(std::floor(start / stride));

@@ -33,7 +33,8 @@ const char* FieldKindName(FieldKind kind)
 	case FieldKind::Curve: return "a curve (an array of [time, value, inTangent, outTangent])";
 	case FieldKind::IntList: return "an array of integers";
 	case FieldKind::FloatList: return "an array of numbers";
-	case FieldKind::Vec3List: return "an array of [x, y, z]";
+	case FieldKind::Vec3List:
+	case FieldKind::Vec3PieceList: return "an array of [x, y, z]";
 	case FieldKind::StringList: return "an array of strings";
 	case FieldKind::ColorList: return "an array of colours";
 	}
@@ -241,6 +242,7 @@ void CopyField(FieldKind kind, void* d, const void* sp, const ObjectRemap* remap
 	case FieldKind::Vec3List: At<std::vector<Vec3>>(d) = At<std::vector<Vec3>>(s); break;
 	case FieldKind::StringList: At<std::vector<std::string>>(d) = At<std::vector<std::string>>(s); break;
 	case FieldKind::ColorList: At<ColorList>(d) = At<ColorList>(s); break;
+	case FieldKind::Vec3PieceList: At<Vec3PieceList>(d) = At<Vec3PieceList>(s); break;
 	}
 }
 
@@ -344,6 +346,13 @@ nlohmann::json FieldToJson(const FieldInfo& f)
 	{
 		nlohmann::json a = nlohmann::json::array();
 		for (const auto& v : As<std::vector<Vec3>>(f))
+			a.push_back(Vec(v));
+		return a;
+	}
+	case FieldKind::Vec3PieceList:
+	{
+		nlohmann::json a = nlohmann::json::array();
+		for (const auto& v : As<Vec3PieceList>(f))
 			a.push_back(Vec(v));
 		return a;
 	}

@@ -2,6 +2,7 @@
 // Field reflection: a component lists its fields once; loading, cloning and traces all use the list.
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/PieceList.h"
 #include "engine/core/Tag.h"
 #include "engine/anim/Curve.h"
 
@@ -26,6 +27,10 @@ struct TemplateRef
 /// object made from a template that has one.
 using ColorList = std::vector<Color, PoolAllocator<Color>>;
 
+/// A list of points that grows for good in play (a trail): in pieces of the block pool, so it
+/// grows without a new array each time it doubles.
+using Vec3PieceList = PieceList<Vec3>;
+
 enum class FieldKind
 {
 	Bool,
@@ -46,6 +51,7 @@ enum class FieldKind
 	Vec3List,
 	StringList,
 	ColorList,    ///< ColorList
+	Vec3PieceList, ///< Vec3PieceList: written and read as Vec3List is
 };
 
 const char* FieldKindName(FieldKind kind);
@@ -77,6 +83,7 @@ template <> struct FieldKindOf<std::vector<float>> { static constexpr FieldKind 
 template <> struct FieldKindOf<std::vector<Vec3>> { static constexpr FieldKind value = FieldKind::Vec3List; };
 template <> struct FieldKindOf<std::vector<std::string>> { static constexpr FieldKind value = FieldKind::StringList; };
 template <> struct FieldKindOf<ColorList> { static constexpr FieldKind value = FieldKind::ColorList; };
+template <> struct FieldKindOf<Vec3PieceList> { static constexpr FieldKind value = FieldKind::Vec3PieceList; };
 
 /// Collects a component's fields. In Component::Reflect:
 ///   f("heroSpeed", heroSpeed);        // tuning field, set from templates

@@ -630,6 +630,21 @@ private:
 			*static_cast<std::vector<Vec3>*>(f.ptr) = std::move(out);
 			return;
 		}
+		case FieldKind::Vec3PieceList:
+		{
+			if (!j.is_array())
+				return bad();
+			Vec3PieceList out;
+			for (const auto& v : j)
+			{
+				Vec3 p;
+				if (!ReadVec3(v, p))
+					return bad();
+				out.push_back(p);
+			}
+			*static_cast<Vec3PieceList*>(f.ptr) = std::move(out);
+			return;
+		}
 		case FieldKind::StringList:
 		{
 			if (!j.is_array())

@@ -211,8 +211,9 @@ private:
 	Vec2 savedMousePos{0.0f};
 	float jumpTimer = 0.0f;
 	std::vector<ObjectRef> zombiesList;
-	std::vector<Vec3> savedPositionsList;
-	std::vector<Vec3> savedAnglesList;
+	/// The trail: kept whole for the run (the trace lists it), in pieces of the block pool.
+	Vec3PieceList savedPositionsList;
+	Vec3PieceList savedAnglesList;
 	Vec3 prevPos{0.0f};
 	std::vector<ObjectRef> snakesList;
 	bool isWinRunning = false;
@@ -340,8 +341,8 @@ public:
 	const std::vector<ObjectRef>& FollowHumansList() const { return followHumansList; }
 	const std::vector<ObjectRef>& SnakesList() const { return snakesList; }
 	const std::vector<ObjectRef>& ZombiesList() const { return zombiesList; }
-	const std::vector<Vec3>& SavedPositionsList() const { return savedPositionsList; }
-	const std::vector<Vec3>& SavedAnglesList() const { return savedAnglesList; }
+	const Vec3PieceList& SavedPositionsList() const { return savedPositionsList; }
+	const Vec3PieceList& SavedAnglesList() const { return savedAnglesList; }
 
 private:
 	// Physics-step pieces, in the order of the step.

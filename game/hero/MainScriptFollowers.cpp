@@ -28,7 +28,7 @@ using Place = std::array<Vec3, 2>;
 class TrailWalk
 {
 public:
-	TrailWalk(const std::vector<Vec3>& positions, const std::vector<Vec3>& angles, const Vec3& from)
+	TrailWalk(const Vec3PieceList& positions, const Vec3PieceList& angles, const Vec3& from)
 		: mPositions(positions), mAngles(angles), mNext(static_cast<std::ptrdiff_t>(positions.size()) - 1), mAt(from)
 	{
 	}
@@ -61,8 +61,8 @@ public:
 	}
 
 private:
-	const std::vector<Vec3>& mPositions;
-	const std::vector<Vec3>& mAngles;
+	const Vec3PieceList& mPositions;
+	const Vec3PieceList& mAngles;
 	std::ptrdiff_t mNext; ///< trail entry at the far end of the current piece; -1 when none is left
 	Vec3 mAt;             ///< near end of the current piece
 	double mWalked = 0.0; ///< horizontal path from the start to mAt

@@ -51,8 +51,8 @@ TEST_F(Followers, TheTrailDoesNotGrowOutOfPlay)
 /// 10 i, so each answer shows which entry its height and angles came from.
 void FillStraightTrail(HeroTest& t, int count)
 {
-	auto& positions = t.S<std::vector<Vec3>>("savedPositionsList");
-	auto& angles = t.S<std::vector<Vec3>>("savedAnglesList");
+	auto& positions = t.S<Vec3PieceList>("savedPositionsList");
+	auto& angles = t.S<Vec3PieceList>("savedAnglesList");
 	positions.clear();
 	angles.clear();
 	for (int i = 0; i < count; ++i)
@@ -108,8 +108,8 @@ TEST_F(Followers, FindPositionBehindEdges)
 	EXPECT_FLOAT_EQ((*off)[0].y, 0.2f);
 	// A trail shorter than dB has no answer.
 	EXPECT_FALSE(hero->FindPositionBehind(3.5f, Vec3(0.0f, 0.0f, 3.0f)).has_value());
-	S<std::vector<Vec3>>("savedPositionsList").clear();
-	S<std::vector<Vec3>>("savedAnglesList").clear();
+	S<Vec3PieceList>("savedPositionsList").clear();
+	S<Vec3PieceList>("savedAnglesList").clear();
 	EXPECT_FALSE(hero->FindPositionBehind(1.0f, Vec3(0.0f)).has_value());
 }
 

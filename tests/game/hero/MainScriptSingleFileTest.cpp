@@ -15,7 +15,7 @@ using SingleFile = HeroTest;
 
 /// The per-figure walk as the rule reads, in floats: from the newest entry back, subtracting each
 /// piece from what is left.
-std::optional<std::array<Vec3, 2>> PlainWalk(const std::vector<Vec3>& positions, const std::vector<Vec3>& angles, float dB, Vec3 c)
+std::optional<std::array<Vec3, 2>> PlainWalk(const Vec3PieceList& positions, const Vec3PieceList& angles, float dB, Vec3 c)
 {
 	std::ptrdiff_t k = static_cast<std::ptrdiff_t>(positions.size()) - 1;
 	float r = dB;
@@ -57,8 +57,8 @@ TEST_F(SingleFile, EveryFigureOnAnIrregularTrailStandsWhereThePlainWalkPutsIt)
 	StartStanding();
 	// An irregular trail of about 100 units: pieces from 0 (a repeated entry) to 0.6 units, turns of
 	// up to 60 degrees, heights and angles that differ from entry to entry.
-	auto& positions = S<std::vector<Vec3>>("savedPositionsList");
-	auto& angles = S<std::vector<Vec3>>("savedAnglesList");
+	auto& positions = S<Vec3PieceList>("savedPositionsList");
+	auto& angles = S<Vec3PieceList>("savedAnglesList");
 	positions.assign(1, Vec3(0.0f));
 	angles.assign(1, Vec3(0.0f));
 	Random random(5);
