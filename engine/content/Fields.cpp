@@ -287,6 +287,15 @@ void CopyTuningFields(Component& from, Component& to, const ObjectRemap* remap)
 namespace {
 
 nlohmann::json Vec(const Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+/// A list of points of either kind as an array of [x, y, z].
+template <class List>
+nlohmann::json Vec3s(const List& list)
+{
+	nlohmann::json a = nlohmann::json::array();
+	for (const auto& v : list)
+		a.push_back(Vec(v));
+	return a;
+}
 
 nlohmann::json ObjectName(const ObjectRef& r)
 {
@@ -342,20 +351,8 @@ nlohmann::json FieldToJson(const FieldInfo& f)
 	}
 	case FieldKind::IntList: return As<std::vector<int>>(f);
 	case FieldKind::FloatList: return As<std::vector<float>>(f);
-	case FieldKind::Vec3List:
-	{
-		nlohmann::json a = nlohmann::json::array();
-		for (const auto& v : As<std::vector<Vec3>>(f))
-			a.push_back(Vec(v));
-		return a;
-	}
-	case FieldKind::Vec3PieceList:
-	{
-		nlohmann::json a = nlohmann::json::array();
-		for (const auto& v : As<Vec3PieceList>(f))
-			a.push_back(Vec(v));
-		return a;
-	}
+	case FieldKind::Vec3List: return Vec3s(As<std::vector<Vec3>>(f));
+	case FieldKind::Vec3PieceList: return Vec3s(As<Vec3PieceList>(f));
 	case FieldKind::StringList: return As<std::vector<std::string>>(f);
 	case FieldKind::ColorList:
 	{

@@ -86,6 +86,25 @@ bool ReadVec3(const json& j, Vec3& out)
 	return true;
 }
 
+/// A JSON array of [x, y, z] into `out`, a list of points of either kind; false (and `out` as it
+/// was) on anything else.
+template <class List>
+bool ReadVec3List(const json& j, List& out)
+{
+	if (!j.is_array())
+		return false;
+	List list;
+	for (const auto& v : j)
+	{
+		Vec3 p;
+		if (!ReadVec3(v, p))
+			return false;
+		list.push_back(p);
+	}
+	out = std::move(list);
+	return true;
+}
+
 int HexDigit(char c)
 {
 	if (c >= '0' && c <= '9')
@@ -616,35 +635,13 @@ private:
 			return;
 		}
 		case FieldKind::Vec3List:
-		{
-			if (!j.is_array())
+			if (!ReadVec3List(j, *static_cast<std::vector<Vec3>*>(f.ptr)))
 				return bad();
-			std::vector<Vec3> out;
-			for (const auto& v : j)
-			{
-				Vec3 p;
-				if (!ReadVec3(v, p))
-					return bad();
-				out.push_back(p);
-			}
-			*static_cast<std::vector<Vec3>*>(f.ptr) = std::move(out);
 			return;
-		}
 		case FieldKind::Vec3PieceList:
-		{
-			if (!j.is_array())
+			if (!ReadVec3List(j, *static_cast<Vec3PieceList*>(f.ptr)))
 				return bad();
-			Vec3PieceList out;
-			for (const auto& v : j)
-			{
-				Vec3 p;
-				if (!ReadVec3(v, p))
-					return bad();
-				out.push_back(p);
-			}
-			*static_cast<Vec3PieceList*>(f.ptr) = std::move(out);
 			return;
-		}
 		case FieldKind::StringList:
 		{
 			if (!j.is_array())
