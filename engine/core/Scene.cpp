@@ -378,17 +378,22 @@ void Scene::PurgePendingStarts()
 {
 	if (mFreedComponents.empty())
 		return;
+	// The Starts waiting, and the batch of them running now when a Start freed these (it reads
+	// the entries after the one running).
+	std::vector<Component*>* lists[] = {&mWorld->mPendingStart, &mWorld->mStartBatch};
+	const auto empty = [](const std::vector<Component*>* list) { return std::all_of(list->begin(), list->end(), [](const Component* p) { return p == nullptr; }); };
 	// Nothing waits for its Start (the frame's Starts have run): nothing to drop, and no need to
 	// sort what was freed (a cell map frees a quarter of a million components in its first frame).
-	if (std::all_of(mWorld->mPendingStart.begin(), mWorld->mPendingStart.end(), [](const Component* p) { return p == nullptr; }))
+	if (std::all_of(std::begin(lists), std::end(lists), empty))
 	{
 		mFreedComponents.clear();
 		return;
 	}
 	std::sort(mFreedComponents.begin(), mFreedComponents.end());
-	for (Component*& p : mWorld->mPendingStart)
-		if (p != nullptr && std::binary_search(mFreedComponents.begin(), mFreedComponents.end(), p))
-			p = nullptr;
+	for (std::vector<Component*>* list : lists)
+		for (Component*& p : *list)
+			if (p != nullptr && std::binary_search(mFreedComponents.begin(), mFreedComponents.end(), p))
+				p = nullptr;
 	mFreedComponents.clear();
 }
 

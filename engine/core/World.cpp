@@ -92,8 +92,11 @@ void World::RunPendingStarts()
 		std::vector<Component*>& batch = mStartBatch;
 		batch.clear();
 		batch.swap(mPendingStart);
-		for (Component* c : batch)
+		// By index: a Start that frees components further on has their entries read null (the
+		// scene's purge of the Starts sweeps this batch too).
+		for (size_t i = 0; i < batch.size(); ++i)
 		{
+			Component* c = batch[i];
 			if (c == nullptr || c->mStarted || c->mDestroyed)
 				continue;
 			if (!c->IsActiveAndEnabled())
@@ -110,6 +113,8 @@ void World::RunPendingStarts()
 		if (std::all_of(mPendingStart.begin(), mPendingStart.end(), [](Component* c) { return c == nullptr || !c->IsActiveAndEnabled(); }))
 			break;
 	}
+	// Done with: only a batch running is swept by the purge.
+	mStartBatch.clear();
 }
 
 namespace {

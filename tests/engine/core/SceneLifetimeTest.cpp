@@ -198,6 +198,47 @@ TEST_F(SceneLifetime, AComponentFreedBeforeItsStartNeverStarts)
 	EXPECT_EQ(Names(), std::vector<std::string>{"Stays"});
 }
 
+/// Runs `onStart` from its Start and `onDestroy` from its OnDestroy (the hooks that change the scene
+/// while it starts objects or tears a tree down).
+class HookCall : public Component
+{
+public:
+	std::function<void(HookCall&)> onStart;
+	std::function<void(HookCall&)> onDestroy;
+	void Start() override
+	{
+		if (onStart)
+			onStart(*this);
+	}
+	void OnDestroy() override
+	{
+		if (onDestroy)
+			onDestroy(*this);
+	}
+};
+
+TEST_F(SceneLifetime, AStartThatFreesOrDestroysOthersWaitingForTheirStartSkipsThem)
+{
+	// Made in one frame, so all wait in one batch of Starts: the first one's Start frees the next
+	// tree at once and destroys the one after, whose Starts are then never run (nor read once freed).
+	GameObject* freed = nullptr;
+	GameObject* destroyed = nullptr;
+	world.scene().CreateObject("First").AddComponent<HookCall>().onStart = [&](HookCall& self) {
+		self.scene().DestroyImmediate(*freed);
+		self.scene().Destroy(*destroyed);
+	};
+	freed = &Make("Freed");
+	Make("FreedChild", freed);
+	destroyed = &Make("Destroyed");
+	Make("Stays");
+	world.Frame(1.0f / 60.0f);
+	EXPECT_EQ(Count("Freed Start"), 0u);
+	EXPECT_EQ(Count("FreedChild Start"), 0u);
+	EXPECT_EQ(Count("Destroyed Start"), 0u);
+	EXPECT_EQ(Count("Stays Start"), 1u);
+	EXPECT_EQ(Names(), (std::vector<std::string>{"First", "Stays"}));
+}
+
 TEST_F(SceneLifetime, TagLookupsFollowRetagsFreesAndActivityInCreationOrder)
 {
 	const Tag human("Human");
@@ -246,18 +287,6 @@ TEST_F(SceneLifetime, TagLookupsFollowRetagsFreesAndActivityInCreationOrder)
 }
 
 
-/// Runs `onDestroy` from its OnDestroy (the hooks that change the scene while it tears a tree down).
-class OnDestroyCall : public Component
-{
-public:
-	std::function<void(OnDestroyCall&)> onDestroy;
-	void OnDestroy() override
-	{
-		if (onDestroy)
-			onDestroy(*this);
-	}
-};
-
 /// One way of destroying an object, named for the table it is a row of.
 struct DestroyWay
 {
@@ -290,15 +319,15 @@ TEST_F(SceneLifetime, DestroyHooksMayAddComponentsAndChildrenToTheDyingTree)
 {
 	// Enough additions to move the component and child lists while they are being walked.
 	GameObject& parent = Make("Parent");
-	auto& grow = parent.AddComponent<OnDestroyCall>();
-	grow.onDestroy = [](OnDestroyCall& self) {
+	auto& grow = parent.AddComponent<HookCall>();
+	grow.onDestroy = [](HookCall& self) {
 		for (int i = 0; i < 16; ++i)
 			self.gameObject().AddComponent<Hooks>();
 	};
 	for (int i = 0; i < 2; ++i)
 	{
 		GameObject& child = Make("Child", &parent);
-		child.AddComponent<OnDestroyCall>().onDestroy = [this, &parent](OnDestroyCall&) {
+		child.AddComponent<HookCall>().onDestroy = [this, &parent](HookCall&) {
 			for (int k = 0; k < 16; ++k)
 				Make("Debris", &parent);
 		};
@@ -329,8 +358,8 @@ TEST_F(SceneLifetime, AnObjectDestroyedFromADestroyHookIsGoneAtTheEndOfThatFrame
 		GameObject& second = Make("Second");
 		Make("Third");
 		Make("Stays");
-		first.AddComponent<OnDestroyCall>().onDestroy = [&second](OnDestroyCall& self) { self.scene().Destroy(second); };
-		second.AddComponent<OnDestroyCall>().onDestroy = [](OnDestroyCall& self) { self.scene().Destroy(*self.scene().FindRoot("Third")); };
+		first.AddComponent<HookCall>().onDestroy = [&second](HookCall& self) { self.scene().Destroy(second); };
+		second.AddComponent<HookCall>().onDestroy = [](HookCall& self) { self.scene().Destroy(*self.scene().FindRoot("Third")); };
 		world.Frame(1.0f / 60.0f);
 		journal.clear();
 		c.destroy(world.scene(), first);
