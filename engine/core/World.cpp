@@ -348,7 +348,6 @@ void World::ReserveCopies(std::span<const GameObject* const> kinds, size_t copie
 		mRoom.tagged.resize(one.tagged.size(), 0);
 	for (size_t id = 0; id < one.tagged.size(); ++id)
 		mRoom.tagged[id] += one.tagged[id] * copies;
-
 }
 
 void World::TakeRoom()
