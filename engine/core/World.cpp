@@ -8,8 +8,10 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 namespace lineup {
@@ -119,10 +121,38 @@ void World::RunPendingStarts()
 
 namespace {
 
+/// The first place from `at` below `end` whose pass hooks hold `bit`, or `end`. Eight places are
+/// tested at once: a large level's list holds tens of thousands of components, most of them
+/// (renderers, colliders, widgets) without the hook, and a pass tested them one by one, three
+/// times over (the call and the two asks ahead).
+inline size_t NextWithHook(const uint8_t* hooks, size_t at, size_t end, uint8_t bit)
+{
+	constexpr uint64_t kEachByte = 0x0101010101010101ull;
+	const uint64_t mask = kEachByte * bit;
+	for (; at + 8 <= end; at += 8)
+	{
+		uint64_t word;
+		std::memcpy(&word, hooks + at, sizeof word);
+		word &= mask;
+		if (word != 0)
+		{
+			if constexpr (std::endian::native == std::endian::little)
+				return at + static_cast<size_t>(std::countr_zero(word)) / 8;
+			else
+				return at + static_cast<size_t>(std::countl_zero(word)) / 8;
+		}
+	}
+	while (at < end && (hooks[at] & bit) == 0)
+		++at;
+	return at;
+}
+
 // Calls `hook` on every active, started component that existed when the pass began and whose type
 // overrides it (`bit`), in creation order. The others are passed over by the scene's pass hooks
 // alone, without reading them: a level holds many components (renderers, colliders, widgets) that
 // have nothing to do in a step, and reading each one's and its object's flags was a cache miss apiece.
+// A hook may change any place's hooks, free components (their places read null and no hooks) or add
+// some (the lists may move): each place is tested when the pass reaches it, after the hook before.
 template <class F>
 void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 {
@@ -142,13 +172,11 @@ void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 	{
 		size_t at = static_cast<size_t>(-1); // before the first place
 		/// The next component the pass will call, or null past the end.
-		Component* Next(const std::vector<Component*>& l, const std::vector<uint8_t>& h, uint8_t b, size_t end)
+		const Component* Next(const std::vector<Component*>& l, const std::vector<uint8_t>& h, uint8_t b, size_t end)
 		{
-			while (++at < end && at < l.size())
-				if ((h[at] & b) != 0)
-					return l[at];
-			at = end;
-			return nullptr;
+			const size_t last = std::min(end, std::min(l.size(), h.size()));
+			at = at + 1 < last ? NextWithHook(h.data(), at + 1, last, b) : last;
+			return at < last ? l[at] : nullptr;
 		}
 	};
 	constexpr int kComponentsAhead = 6, kObjectsAhead = 3;
@@ -165,10 +193,9 @@ void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 		askComponent();
 	for (int k = 0; k < kObjectsAhead; ++k)
 		askObject();
-	for (size_t i = 0; i < count && i < list.size(); ++i)
-	{
 #ifndef NDEBUG
-		// The kept hooks agree with the flags they stand for, both ways.
+	// The kept hooks agree with the flags they stand for, both ways.
+	for (size_t i = 0; i < count; ++i)
 		if (const Component* c = list[i])
 		{
 			const bool active = c->IsEnabled() && !c->IsDestroyed() && c->gameObject().ActiveInHierarchy() && !c->gameObject().IsDestroyed();
@@ -176,8 +203,14 @@ void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 			assert(((hooks[i] & bit) != 0) == (active && c->IsStarted() && (c->Hooks() & bit) != 0));
 		}
 #endif
-		if ((hooks[i] & bit) == 0)
-			continue;
+	for (size_t i = 0;; ++i)
+	{
+		const size_t last = std::min(count, list.size());
+		if (i >= last)
+			break;
+		i = NextWithHook(hooks.data(), i, last, bit);
+		if (i >= last)
+			break;
 		askComponent();
 		askObject();
 		hook(*list[i]);

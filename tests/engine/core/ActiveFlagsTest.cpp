@@ -193,5 +193,62 @@ TEST(ActiveFlags, AgreeWithTheRuleAfterEveryChangeAndAFrameUpdatesExactlyThoseIn
 	}
 }
 
+// A long list, most of it without the hook (as a level's renderers and colliders), where hooks
+// switch components near and far ahead on and off: each pass must call exactly the components
+// that are on when it reaches them, in creation order, at every spacing of the callers.
+TEST(ActiveFlags, ALongPassCallsWhatIsOnWhenItGetsThereWhateverLiesBetween)
+{
+	struct Inert : Component
+	{
+	};
+	World world{ProjectSettings::Defaults()};
+	std::vector<std::string> log;
+	GameObject& root = world.scene().CreateObject("root");
+	constexpr int kPlaces = 150;
+	std::vector<Recorder*> recorders(kPlaces, nullptr);
+	std::vector<bool> on(kPlaces, false);
+	for (int i = 0; i < kPlaces; ++i)
+	{
+		// Runs of inert places of every length from 0 to 12, between the recorders.
+		if ((i * 7) % 13 >= 4)
+		{
+			root.AddComponent<Inert>();
+			continue;
+		}
+		Recorder& r = root.AddComponent<Recorder>();
+		r.name = std::to_string(i);
+		r.log = &log;
+		recorders[static_cast<size_t>(i)] = &r;
+		on[static_cast<size_t>(i)] = true;
+	}
+	// Each third recorder flips the one `reach` places ahead, whatever state it is in.
+	std::vector<int> flips(kPlaces, -1);
+	for (int i = 0; i < kPlaces; ++i)
+		if (recorders[static_cast<size_t>(i)] != nullptr && i % 3 == 0)
+			for (int reach : {1 + i % 9, 5 + i % 17})
+				if (i + reach < kPlaces && recorders[static_cast<size_t>(i + reach)] != nullptr)
+				{
+					Recorder* target = recorders[static_cast<size_t>(i + reach)];
+					flips[static_cast<size_t>(i)] = i + reach;
+					recorders[static_cast<size_t>(i)]->onUpdate = [target] { target->SetEnabled(!target->IsEnabled()); };
+					break;
+				}
+	for (int frame = 0; frame < 4; ++frame)
+	{
+		SCOPED_TRACE(frame);
+		std::vector<std::string> expected;
+		for (int i = 0; i < kPlaces; ++i)
+			if (on[static_cast<size_t>(i)])
+			{
+				expected.push_back(std::to_string(i));
+				if (flips[static_cast<size_t>(i)] >= 0)
+					on[static_cast<size_t>(flips[static_cast<size_t>(i)])] = !on[static_cast<size_t>(flips[static_cast<size_t>(i)])];
+			}
+		log.clear();
+		world.Frame(1.0f / 60.0f);
+		ASSERT_EQ(log, expected);
+	}
+}
+
 } // namespace
 } // namespace lineup
