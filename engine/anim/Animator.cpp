@@ -104,6 +104,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> compiled)
 	mValues.clear();
 	mState = -1;
 	mStateTime = 0.0f;
+	mQuietKnown = false;
 	if (mController == nullptr)
 		return;
 	mValues.reserve(mController->Parameters().size());
@@ -149,6 +150,7 @@ void Animator::Write(int index, AnimatorValue value)
 	if (slot == value)
 		return;
 	slot = value;
+	mQuietKnown = false;
 	if (!onParameterChanged)
 		return;
 	const AnimatorParam& p = mController->Parameters()[static_cast<size_t>(index)];
@@ -204,12 +206,23 @@ void Animator::Update()
 	if (mController == nullptr || mState < 0)
 		return;
 	mStateTime += world().time().DeltaTime();
+	// Most animators sit in one state with the same values for many frames (a standing person):
+	// until the time in state reaches the least wait of a transition whose conditions hold, none
+	// can be taken, and the transitions are not read.
+	if (!mQuietKnown)
+	{
+		mQuietUntil = mController->EarliestTransition(mState, mValues);
+		mQuietKnown = true;
+	}
+	if (mStateTime < mQuietUntil)
+		return;
 	const int t = mController->Choose(mState, mStateTime, mValues);
 	if (t < 0)
 		return;
 	const int from = mState;
 	mState = mController->Transitions()[static_cast<size_t>(t)].to;
 	mStateTime = 0.0f;
+	mQuietKnown = false;
 	if (mEvents != nullptr)
 	{
 		FireStateEvents(from, false);

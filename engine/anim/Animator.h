@@ -20,6 +20,15 @@ namespace lineup {
 /// the frame time is added to the time in state; at most one is taken per frame.
 class Animator : public Component
 {
+	// What every frame's Update reads, first, on the line after the component's own.
+	int mState = -1;
+	float mStateTime = 0.0f;
+	/// The time in state below which no transition can be taken (AnimatorController::
+	/// EarliestTransition) for the state and values it was worked out from; stale once either changed.
+	float mQuietUntil = 0.0f;
+	bool mQuietKnown = false;
+	std::shared_ptr<const AnimatorController> mController;
+
 public:
 	/// Controller asset: content/assets/animators/<controller>.json; "" for none (every parameter
 	/// name is then missing).
@@ -71,11 +80,8 @@ private:
 	};
 	void FireStateEvents(int state, bool enter);
 
-	std::shared_ptr<const AnimatorController> mController;
 	std::shared_ptr<const std::vector<StateEvent>> mEvents;
 	std::vector<AnimatorValue, PoolAllocator<AnimatorValue>> mValues; ///< in the block pool: animators come and go with units made in play
-	int mState = -1;
-	float mStateTime = 0.0f;
 	mutable std::vector<std::string> mReported; ///< names already logged as missing
 };
 

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lineup {
 
@@ -346,6 +348,11 @@ bool AnimatorController::Holds(const AnimatorTransition& t, float stateTime, std
 {
 	if (stateTime < t.after)
 		return false;
+	return ConditionsHold(t, values);
+}
+
+bool AnimatorController::ConditionsHold(const AnimatorTransition& t, std::span<const AnimatorValue> values) const
+{
 	for (const AnimatorCondition& c : t.when)
 	{
 		const double v = Read(mParams[static_cast<size_t>(c.param)], values[static_cast<size_t>(c.param)]);
@@ -383,6 +390,25 @@ int AnimatorController::Choose(int state, float stateTime, std::span<const Anima
 			return static_cast<int>(i);
 	}
 	return -1;
+}
+
+float AnimatorController::EarliestTransition(int state, std::span<const AnimatorValue> values) const
+{
+	float earliest = std::numeric_limits<float>::infinity();
+	if (state < 0)
+		return earliest;
+	for (const AnimatorTransition& t : mTransitions)
+	{
+		// The transitions Choose tries from `state`, in any order: the least wait is what counts.
+		const bool leaves = t.from == AnimatorTransition::kAny ? t.to != state : t.from == state;
+		if (!leaves || !ConditionsHold(t, values))
+			continue;
+		// `stateTime < after` never holds for an `after` that is not a number: no wait at all.
+		if (std::isnan(t.after))
+			return -std::numeric_limits<float>::infinity();
+		earliest = std::min(earliest, t.after);
+	}
+	return earliest;
 }
 
 } // namespace lineup

@@ -98,9 +98,16 @@ public:
 	/// The transition to take from `state` after `stateTime` seconds in it, or -1. "Any" transitions
 	/// are tried first, then the state's own, each group in file order; the first that holds wins.
 	int Choose(int state, float stateTime, std::span<const AnimatorValue> values) const;
+	/// The least time in `state` from which Choose can take a transition with these values: the
+	/// least `after` of the transitions that may leave `state` and whose conditions hold; infinity
+	/// when none holds, minus infinity when such an `after` is not a number. Below it, Choose takes
+	/// none, so an animator whose values and state stay the same need not ask again until then.
+	float EarliestTransition(int state, std::span<const AnimatorValue> values) const;
 
 private:
 	bool Holds(const AnimatorTransition& t, float stateTime, std::span<const AnimatorValue> values) const;
+	/// The conditions of `t` hold for these values (its `after` aside).
+	bool ConditionsHold(const AnimatorTransition& t, std::span<const AnimatorValue> values) const;
 
 	std::vector<AnimatorParam> mParams;
 	std::vector<std::string> mStates;

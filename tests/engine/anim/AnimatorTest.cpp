@@ -187,6 +187,63 @@ TEST(Animator, TakesOneTransitionPerFrame)
 	EXPECT_EQ(anim.CurrentState(), "C");
 }
 
+// An animator may skip its transitions while the time in state is below the least wait of one
+// whose conditions hold. Against the controller asked every frame (with the values set, kept here),
+// over changes of the values, waits that run out, "Any" transitions and chained states, the state
+// and the time in it must agree frame by frame.
+TEST(Animator, FollowsTheControllerAskedEveryFrameThroughValueChangesAndWaits)
+{
+	const auto controller = Compile(json::parse(R"({
+		"parameters": {"go": "bool", "n": "int", "x": "float"},
+		"states": ["A", "B", "C", "D"],
+		"transitions": [
+			{"from": "A", "to": "B", "after": 0.2, "when": [["go"]]},
+			{"from": "A", "to": "C", "after": 0.05, "when": [["n", ">=", 2]]},
+			{"from": "B", "to": "A", "after": 0.1},
+			{"from": "B", "to": "D", "when": [["x", ">", 0.5], ["n", "<", 2]]},
+			{"from": "C", "to": "A", "when": [["n", "==", 0]]},
+			{"from": "C", "to": "C", "after": 0.3, "when": [["go"]]},
+			{"from": "Any", "to": "D", "after": 0.25, "when": [["x", "<", -0.5]]},
+			{"from": "D", "to": "A", "after": 0.15, "when": [["go", "!=", true]]}
+		]
+	})"));
+	ASSERT_NE(controller, nullptr);
+	MediaContent content;
+	Animator& anim = content.world->scene().CreateObject("o").AddComponent<Animator>();
+	anim.SetController(controller);
+	std::vector<AnimatorValue> values;
+	for (const AnimatorParam& p : controller->Parameters())
+		values.push_back(p.initial);
+	int state = controller->EntryState();
+	float stateTime = 0.0f;
+	uint32_t seed = 12345;
+	auto next = [&seed](uint32_t range) {
+		seed = seed * 1664525u + 1013904223u;
+		return (seed >> 8) % range;
+	};
+	for (int frame = 0; frame < 600; ++frame)
+	{
+		SCOPED_TRACE(frame);
+		// Now and then one value changes, or is set to what it is already.
+		switch (next(12))
+		{
+		case 0: { const bool go = next(2) != 0; anim.SetBool("go", go); values[0] = {0.0f, go ? 1 : 0}; break; }
+		case 1: { const int n = static_cast<int>(next(4)); anim.SetInteger("n", n); values[1] = {0.0f, n}; break; }
+		case 2: { const float x = static_cast<float>(next(5)) * 0.5f - 1.0f; anim.SetFloat("x", x); values[2] = {x, 0}; break; }
+		default: break;
+		}
+		content.Frames(1);
+		stateTime += content.world->time().DeltaTime();
+		if (const int t = controller->Choose(state, stateTime, values); t >= 0)
+		{
+			state = controller->Transitions()[static_cast<size_t>(t)].to;
+			stateTime = 0.0f;
+		}
+		ASSERT_EQ(anim.CurrentState(), controller->States()[static_cast<size_t>(state)]);
+		ASSERT_EQ(anim.StateTime(), stateTime);
+	}
+}
+
 TEST(AnimatorController, ErrorsNameThePlaceInTheController)
 {
 	struct Case
