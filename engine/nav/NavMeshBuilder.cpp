@@ -1,10 +1,12 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/core/Trig.h"
+#include "engine/nav/ScratchArena.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,33 @@ struct RecastFree
 };
 template <class T>
 using RecastPtr = std::unique_ptr<T, RecastFree>;
+
+/// Recast's arrays of every build come from here (see ScratchArena). Builds of the shipped levels
+/// use up to a few megabytes; larger ones keep this much and give the rest back.
+constexpr size_t kScratchKept = size_t{32} << 20;
+
+ScratchArena& Scratch()
+{
+	static ScratchArena arena(kScratchKept);
+	return arena;
+}
+
+void* ScratchAlloc(size_t size, rcAllocHint) { return Scratch().Allocate(size); }
+void ScratchFree(void* p) { Scratch().Free(p); }
+
+/// Routes Recast's allocations to the scratch arena for one build, and ends the build there. Made
+/// before the build's first Recast object, so it goes after the last one is freed.
+struct ScratchScope
+{
+	ScratchScope() { rcAllocSetCustom(&ScratchAlloc, &ScratchFree); }
+	~ScratchScope()
+	{
+		rcAllocSetCustom(nullptr, nullptr);
+		Scratch().Reset();
+	}
+	ScratchScope(const ScratchScope&) = delete;
+	ScratchScope& operator=(const ScratchScope&) = delete;
+};
 
 /// rcErodeWalkableArea for a radius of one cell: Recast marks the spans that are unwalkable or lack
 /// a walkable neighbour on one of their four sides, spreads distances from them (2 per side step, 3
@@ -135,6 +164,7 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 		cfg.bmax[i] = hi[i];
 	}
 
+	const ScratchScope scratch;
 	rcContext ctx(false);
 	RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
 	if (!solid || !rcCreateHeightfield(&ctx, *solid, w, h, cfg.bmin, cfg.bmax, cs, ch))
@@ -257,5 +287,9 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 	out.polygons = mesh->npolys;
 	return out;
 }
+
+void NavMeshBuilder::ReleaseScratch() { Scratch().Release(); }
+
+size_t NavMeshBuilder::ScratchBytesKept() { return Scratch().GetStats().keptBytes; }
 
 } // namespace lineup

@@ -3,6 +3,7 @@
 #include "engine/nav/NavBox.h"
 #include "engine/nav/NavSettings.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
 	/// each other), keeps the tops no steeper than maxSlope with agentHeight of headroom, erodes them
 	/// by agentRadius and builds one tile covering all of them.
 	static NavTileData Build(const std::vector<NavBox>& boxes, const NavSettings& settings);
+
+	/// Recast's work arrays come from a buffer kept from one build to the next (so a level change
+	/// neither asks the C heap for them nor faults fresh pages in). This gives it back.
+	static void ReleaseScratch();
+	static size_t ScratchBytesKept();
 };
 
 } // namespace lineup

@@ -255,6 +255,7 @@ NavWorld::~NavWorld()
 		a->mNav = nullptr;
 		a->mSlot = -1;
 	}
+	NavMeshBuilder::ReleaseScratch();
 }
 
 bool NavWorld::HasMesh() const { return mImpl->Alive(); }
