@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/core/Trig.h"
+#include "engine/nav/NavErode.h"
 #include "engine/nav/ScratchArena.h"
 
 #include <DetourAlloc.h>
@@ -54,43 +55,6 @@ struct ScratchScope
 	ScratchScope(const ScratchScope&) = delete;
 	ScratchScope& operator=(const ScratchScope&) = delete;
 };
-
-/// rcErodeWalkableArea for a radius of one cell: Recast marks the spans that are unwalkable or lack
-/// a walkable neighbour on one of their four sides, spreads distances from them (2 per side step, 3
-/// per diagonal) and drops the spans closer than twice the radius; at one cell that is exactly the
-/// marked spans, found here in one pass instead of three.
-void ErodeOneCell(rcCompactHeightfield& chf)
-{
-	std::vector<unsigned char> drop(static_cast<size_t>(chf.spanCount), 0);
-	const int w = chf.width;
-	for (int y = 0; y < chf.height; ++y)
-		for (int x = 0; x < w; ++x)
-		{
-			const rcCompactCell& c = chf.cells[x + y * w];
-			for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end; ++i)
-			{
-				if (chf.areas[i] == RC_NULL_AREA)
-					continue;
-				const rcCompactSpan& s = chf.spans[i];
-				int walkable = 0;
-				for (int dir = 0; dir < 4; ++dir)
-				{
-					if (rcGetCon(s, dir) == RC_NOT_CONNECTED)
-						continue;
-					const int nx = x + rcGetDirOffsetX(dir);
-					const int ny = y + rcGetDirOffsetY(dir);
-					const int n = static_cast<int>(chf.cells[nx + ny * w].index) + rcGetCon(s, dir);
-					if (chf.areas[n] != RC_NULL_AREA)
-						++walkable;
-				}
-				if (walkable != 4)
-					drop[static_cast<size_t>(i)] = 1;
-			}
-		}
-	for (int i = 0; i < chf.spanCount; ++i)
-		if (drop[static_cast<size_t>(i)] != 0)
-			chf.areas[i] = RC_NULL_AREA;
-}
 
 NavTileData Fail(const char* why)
 {
@@ -230,9 +194,7 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 	if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
 		return Fail("compact heightfield failed");
 	solid.reset();
-	if (cfg.walkableRadius == 1)
-		ErodeOneCell(*chf);
-	else if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+	if (!ErodeSmallRadius(*chf, cfg.walkableRadius) && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
 		return Fail("erosion failed");
 	// Layer partitioning: a quarter of watershed's cost here (no distance field), and fewer, better
 	// shaped polygons than monotone partitioning.

@@ -1,0 +1,98 @@
+#include "engine/nav/NavErode.h"
+
+#include <Recast.h>
+#include <RecastAlloc.h>
+
+#include <cstring>
+#include <memory>
+
+namespace lineup {
+
+namespace {
+
+/// The span in direction `dir` of span `i` in column (x, y), or -1 when they are not connected.
+inline int Neighbour(const rcCompactHeightfield& chf, int x, int y, int i, int dir)
+{
+	const rcCompactSpan& s = chf.spans[i];
+	if (rcGetCon(s, dir) == RC_NOT_CONNECTED)
+		return -1;
+	return static_cast<int>(chf.cells[(x + rcGetDirOffsetX(dir)) + (y + rcGetDirOffsetY(dir)) * chf.width].index) + rcGetCon(s, dir);
+}
+
+} // namespace
+
+bool ErodeSmallRadius(rcCompactHeightfield& chf, int radius)
+{
+	if (radius != 1 && radius != 2)
+		return false;
+	const int w = chf.width;
+	const int h = chf.height;
+	// From Recast's allocator, so a build's scratch memory serves it too.
+	const std::unique_ptr<unsigned char, void (*)(void*)> markedArray(static_cast<unsigned char*>(rcAlloc(static_cast<size_t>(chf.spanCount) + 1, RC_ALLOC_TEMP)), &rcFree);
+	unsigned char* marked = markedArray.get();
+	if (marked == nullptr)
+		return false;
+	std::memset(marked, 0, static_cast<size_t>(chf.spanCount));
+	for (int y = 0; y < h; ++y)
+		for (int x = 0; x < w; ++x)
+		{
+			const rcCompactCell& c = chf.cells[x + y * w];
+			for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end; ++i)
+			{
+				if (chf.areas[i] == RC_NULL_AREA)
+				{
+					marked[i] = 1;
+					continue;
+				}
+				int walkable = 0;
+				for (int dir = 0; dir < 4; ++dir)
+				{
+					const int n = Neighbour(chf, x, y, i, dir);
+					if (n >= 0 && chf.areas[n] != RC_NULL_AREA)
+						++walkable;
+				}
+				if (walkable != 4)
+					marked[i] = 1;
+			}
+		}
+	if (radius == 1)
+	{
+		for (int i = 0; i < chf.spanCount; ++i)
+			if (marked[i] != 0)
+				chf.areas[i] = RC_NULL_AREA;
+		return true;
+	}
+	// Recast's diagonals: through the side neighbour in `dir`, then that span's neighbour in the
+	// next direction of its pass (-x then -y, -y then +x, +x then +y, +y then -x).
+	constexpr int kTurn[4] = {3, 0, 1, 2};
+	for (int y = 0; y < h; ++y)
+		for (int x = 0; x < w; ++x)
+		{
+			const rcCompactCell& c = chf.cells[x + y * w];
+			for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end; ++i)
+			{
+				if (chf.areas[i] == RC_NULL_AREA)
+					continue;
+				bool drop = marked[i] != 0;
+				for (int dir = 0; dir < 4 && !drop; ++dir)
+				{
+					const int n = Neighbour(chf, x, y, i, dir);
+					if (n < 0)
+						continue;
+					if (marked[n] != 0)
+						drop = true;
+					else
+					{
+						const int d = Neighbour(chf, x + rcGetDirOffsetX(dir), y + rcGetDirOffsetY(dir), n, kTurn[dir]);
+						drop = d >= 0 && marked[d] != 0;
+					}
+				}
+				// Marks stay as they are: the spans dropped here spread nothing.
+				if (drop)
+					chf.areas[i] = RC_NULL_AREA;
+			}
+		}
+	return true;
+}
+
+} // namespace lineup
