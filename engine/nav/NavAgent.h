@@ -93,6 +93,9 @@ private:
 	float mBaseOffset = 0.0f;
 	/// Object position as last written (or seen) by the crowd: a change means someone moved it.
 	Vec3 mLastPosition{0.0f};
+	/// The transform's world version when mLastPosition was read (0: not known). While the version
+	/// stays, nobody has moved the object and mLastPosition is its position bit for bit.
+	uint64_t mPoseVersion = 0;
 	// Crowd parameters last sent, to notice tuning changes.
 	float mSentSpeed = -1.0f;
 	float mSentAcceleration = -1.0f;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lineup {
 
@@ -14,8 +15,23 @@ void NavGround::Reset(std::vector<NavBox> boxes, float maxSlope)
 	mColumns = mRows = 0;
 	mCellStart.assign(1, 0);
 	mCellBoxes.clear();
+	mUpright.assign(mBoxes.size(), Upright{});
 	if (mBoxes.empty())
 		return;
+	// A box with the world's axes has the same top in every column through it (the slab test's
+	// sums with zero products leave its centre height as it is), so a lookup only tests the
+	// footprint. The top is taken from the general test itself.
+	static constexpr Vec3 kWorldAxes[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+	for (size_t i = 0; i < mBoxes.size(); ++i)
+	{
+		const NavBox& b = mBoxes[i];
+		if (std::memcmp(b.axis, kWorldAxes, sizeof kWorldAxes) != 0 || !std::isfinite(b.center.x + b.center.y + b.center.z)
+			|| !std::isfinite(b.halfExtents.x + b.halfExtents.y + b.halfExtents.z))
+			continue;
+		mUpright[i].upright = true;
+		if (const std::optional<NavBox::Column> column = b.ColumnAt(b.center.x, b.center.z))
+			mUpright[i].top = column->top;
+	}
 
 	Vec3 lo(1e30f), hi(-1e30f);
 	std::vector<Vec3> mins(mBoxes.size()), maxs(mBoxes.size());
@@ -77,14 +93,29 @@ std::optional<float> NavGround::HeightAt(float x, float z, float nearY, float to
 	float bestGap = tolerance;
 	for (int k = mCellStart[cell]; k < mCellStart[cell + 1]; ++k)
 	{
-		const std::optional<NavBox::Column> column = mBoxes[mCellBoxes[k]].ColumnAt(x, z);
-		if (!column || column->topNormalY < mMinNormalY)
-			continue;
-		const float gap = std::fabs(column->top - nearY);
+		const int i = mCellBoxes[k];
+		const NavBox& box = mBoxes[i];
+		float top;
+		const float dx = x - box.center.x, dz = z - box.center.z;
+		if (mUpright[i].upright && std::isfinite(dx + dz))
+		{
+			// The general test's answer for such a box: inside the footprint, the kept top, facing up.
+			if (std::fabs(dx) >= box.halfExtents.x || std::fabs(dz) >= box.halfExtents.z || 1.0f < mMinNormalY)
+				continue;
+			top = mUpright[i].top;
+		}
+		else
+		{
+			const std::optional<NavBox::Column> column = box.ColumnAt(x, z);
+			if (!column || column->topNormalY < mMinNormalY)
+				continue;
+			top = column->top;
+		}
+		const float gap = std::fabs(top - nearY);
 		if (gap <= bestGap)
 		{
 			bestGap = gap;
-			best = column->top;
+			best = top;
 		}
 	}
 	return best;

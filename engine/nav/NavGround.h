@@ -23,6 +23,13 @@ private:
 	int CellIndex(int cx, int cz) const { return cz * mColumns + cx; }
 
 	std::vector<NavBox> mBoxes;
+	/// Per box: whether its axes are the world's, and then the top every column through it has.
+	struct Upright
+	{
+		bool upright = false;
+		float top = 0.0f;
+	};
+	std::vector<Upright> mUpright;
 	float mMinNormalY = 1.0f;
 	// Uniform grid over the boxes' footprints: for each cell, the boxes overlapping it.
 	float mCellSize = 8.0f;

@@ -76,7 +76,12 @@ struct NavWorld::Impl
 
 	bool Alive() const
 	{
-		return crowd && !(hasSource && (source == nullptr || source->IsDestroyed()));
+		if (!crowd)
+			return false;
+		if (!hasSource)
+			return true;
+		const GameObject* root = source.Get();
+		return root != nullptr && !root->IsDestroyed();
 	}
 
 	/// Enabled agents in registration order, in the crowd or waiting.
@@ -87,6 +92,8 @@ struct NavWorld::Impl
 	std::vector<uint32_t> generation;
 	/// Per crowd slot: the position before this frame's crowd update.
 	std::vector<Vec3> before;
+	/// Per crowd slot: Detour's agent record, which stays in place for the crowd's life.
+	std::vector<dtCrowdAgent*> records;
 
 	dtCrowdAgent* Resolve(const NavAgent& a) const
 	{
@@ -94,7 +101,7 @@ struct NavWorld::Impl
 			return nullptr;
 		if (owner[a.mSlot] != &a || generation[a.mSlot] != a.mGeneration)
 			return nullptr;
-		return crowd->getEditableAgent(a.mSlot);
+		return records[a.mSlot];
 	}
 
 	/// The last nearest-polygon search and its answer: a crowd's followers are all sent to the
@@ -222,6 +229,24 @@ struct NavWorld::Impl
 			if (island[i] == id)
 				consider(base | static_cast<dtPolyRef>(i));
 		return best < std::numeric_limits<float>::infinity();
+	}
+
+	/// Takes `point` on polygon `ref`, the destination's mesh point, as the agent's target; a goal the
+	/// agent cannot reach becomes the nearest point it can.
+	void AimAt(NavAgent& a, dtPolyRef ref, Vec3 point)
+	{
+		const dtCrowdAgent* ag = Resolve(a);
+		if (ag != nullptr)
+		{
+			const int own = IslandOf(ag->corridor.getFirstPoly());
+			if (own >= 0 && IslandOf(ref) != own)
+				NearestOnIsland(a.mDestination, own, ref, point);
+		}
+		a.mTarget = point;
+		a.mTargetOnMesh = true;
+		a.mArrived = false;
+		if (ag != nullptr && !a.mStopped)
+			crowd->requestMoveTarget(a.mSlot, ref, Ptr(point));
 	}
 
 	void FreeMesh()
@@ -372,6 +397,9 @@ bool NavWorld::BuildFromBoxes(std::vector<NavBox> boxes)
 	m.owner.assign(maxAgents, nullptr);
 	m.generation.resize(maxAgents, 0);
 	m.before.assign(maxAgents, Vec3(0.0f));
+	m.records.resize(maxAgents);
+	for (int i = 0; i < maxAgents; ++i)
+		m.records[i] = m.crowd->getEditableAgent(i);
 	m.ground.Reset(std::move(boxes), mSettings.maxSlope);
 	m.groundTolerance = mSettings.agentClimb + 2.0f * mSettings.cellHeight;
 	mPolygonCount = tile.polygons;
@@ -510,6 +538,7 @@ bool NavWorld::Join(NavAgent& a)
 		return a.mSlot >= 0;
 	const Vec3 position = a.transform().Position();
 	a.mLastPosition = position;
+	a.mPoseVersion = 0;
 	// A full crowd takes nobody until an agent leaves: the waiting ones, tried each frame, skip the
 	// search for their place.
 	if (m.crowdFull)
@@ -555,27 +584,14 @@ void NavWorld::Leave(NavAgent& a)
 
 bool NavWorld::RequestTarget(NavAgent& a)
 {
-	Impl& m = *mImpl;
 	dtPolyRef ref;
 	Vec3 point;
-	if (!m.Nearest(a.mDestination, mSettings.destinationExtents, ref, point))
+	if (!mImpl->Nearest(a.mDestination, mSettings.destinationExtents, ref, point))
 	{
 		a.mTargetOnMesh = false;
 		return false;
 	}
-	const dtCrowdAgent* ag = m.Resolve(a);
-	if (ag != nullptr)
-	{
-		// A goal the agent cannot reach becomes the nearest point it can.
-		const int own = m.IslandOf(ag->corridor.getFirstPoly());
-		if (own >= 0 && m.IslandOf(ref) != own)
-			m.NearestOnIsland(a.mDestination, own, ref, point);
-	}
-	a.mTarget = point;
-	a.mTargetOnMesh = true;
-	a.mArrived = false;
-	if (ag != nullptr && !a.mStopped)
-		m.crowd->requestMoveTarget(a.mSlot, ref, Ptr(point));
+	mImpl->AimAt(a, ref, point);
 	return true;
 }
 
@@ -590,11 +606,14 @@ bool NavWorld::SetDestination(NavAgent& a, const Vec3& target)
 		a.mTargetOnMesh = false;
 		return false;
 	}
-	if (!NearestPoint(target, mSettings.destinationExtents))
+	dtPolyRef ref;
+	Vec3 point;
+	if (!mImpl->Nearest(target, mSettings.destinationExtents, ref, point))
 		return false;
 	a.mDestination = target;
 	a.mHasDestination = true;
-	return RequestTarget(a);
+	mImpl->AimAt(a, ref, point);
+	return true;
 }
 
 void NavWorld::ResetPath(NavAgent& a)
@@ -667,16 +686,27 @@ void NavWorld::Update(float dt)
 			Join(*a);
 			continue;
 		}
-		const Vec3 position = a->transform().Position();
-		if (glm::any(glm::greaterThan(glm::abs(position - a->mLastPosition), Vec3(kMovedTolerance))))
+		// An object whose world version has stayed since the crowd last read or wrote it stands
+		// where it stood: its position need not be worked out again through its parents.
+		const Transform& t = a->transform();
+		const uint64_t version = t.WorldVersion();
+		Vec3 position = a->mLastPosition;
+		if (version != a->mPoseVersion)
 		{
-			Leave(*a);
-			Join(*a);
-			continue;
+			position = t.Position();
+			if (glm::any(glm::greaterThan(glm::abs(position - a->mLastPosition), Vec3(kMovedTolerance))))
+			{
+				Leave(*a);
+				Join(*a);
+				continue;
+			}
 		}
 		dtCrowdAgent* ag = m.Resolve(*a);
 		if (ag == nullptr)
 			continue;
+		// Nothing moves a transform between here and the write-back below, which starts from it.
+		a->mLastPosition = position;
+		a->mPoseVersion = version;
 		if (a->speed != a->mSentSpeed || a->acceleration != a->mSentAcceleration || a->radius != a->mSentRadius || a->height != a->mSentHeight)
 		{
 			const dtCrowdAgentParams params = MakeParams(*a, mSettings);
@@ -728,7 +758,8 @@ void NavWorld::Update(float dt)
 
 		Transform& t = a->transform();
 		const Vec3 at = ToVec(ag->npos);
-		Vec3 position = t.Position();
+		// Read (or joined) above this frame, and nothing has moved it since.
+		Vec3 position = a->mLastPosition;
 		if (at.x != position.x || at.z != position.z)
 		{
 			const std::optional<float> ground = m.ground.HeightAt(at.x, at.z, at.y, m.groundTolerance);
@@ -749,6 +780,8 @@ void NavWorld::Update(float dt)
 			if (turn != 0.0f)
 				t.SetRotation(AngleAxis(turn * kDegToRad, Vec3(0.0f, 1.0f, 0.0f)) * rotation);
 		}
+		// A turn leaves the object's own position as it is.
+		a->mPoseVersion = t.WorldVersion();
 	}
 }
 
