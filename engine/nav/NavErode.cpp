@@ -27,71 +27,60 @@ bool ErodeSmallRadius(rcCompactHeightfield& chf, int radius)
 		return false;
 	const int w = chf.width;
 	const int h = chf.height;
-	// From Recast's allocator, so a build's scratch memory serves it too.
-	const std::unique_ptr<unsigned char, void (*)(void*)> markedArray(static_cast<unsigned char*>(rcAlloc(static_cast<size_t>(chf.spanCount) + 1, RC_ALLOC_TEMP)), &rcFree);
-	unsigned char* marked = markedArray.get();
-	if (marked == nullptr)
+	const size_t spans = static_cast<size_t>(chf.spanCount);
+	// A mark per span and, for radius 2, its four neighbours as found by the first pass; from Recast's
+	// allocator, so a build's scratch memory serves it too.
+	const size_t links = radius == 2 ? 4 * spans : 0;
+	const std::unique_ptr<void, void (*)(void*)> work(rcAlloc(links * sizeof(int) + spans + 1, RC_ALLOC_TEMP), &rcFree);
+	if (work == nullptr)
 		return false;
-	std::memset(marked, 0, static_cast<size_t>(chf.spanCount));
+	int* next = static_cast<int*>(work.get());
+	unsigned char* marked = reinterpret_cast<unsigned char*>(next + links);
+	std::memset(marked, 0, spans);
 	for (int y = 0; y < h; ++y)
 		for (int x = 0; x < w; ++x)
 		{
 			const rcCompactCell& c = chf.cells[x + y * w];
 			for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end; ++i)
 			{
-				if (chf.areas[i] == RC_NULL_AREA)
-				{
-					marked[i] = 1;
-					continue;
-				}
 				int walkable = 0;
 				for (int dir = 0; dir < 4; ++dir)
 				{
 					const int n = Neighbour(chf, x, y, i, dir);
+					if (links != 0)
+						next[4 * i + dir] = n;
 					if (n >= 0 && chf.areas[n] != RC_NULL_AREA)
 						++walkable;
 				}
-				if (walkable != 4)
+				if (walkable != 4 || chf.areas[i] == RC_NULL_AREA)
 					marked[i] = 1;
 			}
 		}
 	if (radius == 1)
 	{
-		for (int i = 0; i < chf.spanCount; ++i)
+		for (size_t i = 0; i < spans; ++i)
 			if (marked[i] != 0)
 				chf.areas[i] = RC_NULL_AREA;
 		return true;
 	}
 	// Recast's diagonals: through the side neighbour in `dir`, then that span's neighbour in the
-	// next direction of its pass (-x then -y, -y then +x, +x then +y, +y then -x).
+	// next direction of its pass (-x then -y, -y then +x, +x then +y, +y then -x). A span left
+	// unmarked has all four neighbours, so every link followed here exists.
 	constexpr int kTurn[4] = {3, 0, 1, 2};
-	for (int y = 0; y < h; ++y)
-		for (int x = 0; x < w; ++x)
+	for (int i = 0; i < chf.spanCount; ++i)
+	{
+		if (chf.areas[i] == RC_NULL_AREA)
+			continue;
+		bool drop = marked[i] != 0;
+		for (int dir = 0; dir < 4 && !drop; ++dir)
 		{
-			const rcCompactCell& c = chf.cells[x + y * w];
-			for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end; ++i)
-			{
-				if (chf.areas[i] == RC_NULL_AREA)
-					continue;
-				bool drop = marked[i] != 0;
-				for (int dir = 0; dir < 4 && !drop; ++dir)
-				{
-					const int n = Neighbour(chf, x, y, i, dir);
-					if (n < 0)
-						continue;
-					if (marked[n] != 0)
-						drop = true;
-					else
-					{
-						const int d = Neighbour(chf, x + rcGetDirOffsetX(dir), y + rcGetDirOffsetY(dir), n, kTurn[dir]);
-						drop = d >= 0 && marked[d] != 0;
-					}
-				}
-				// Marks stay as they are: the spans dropped here spread nothing.
-				if (drop)
-					chf.areas[i] = RC_NULL_AREA;
-			}
+			const int n = next[4 * i + dir];
+			drop = marked[n] != 0 || marked[next[4 * n + kTurn[dir]]] != 0;
 		}
+		// Marks stay as they are: the spans dropped here spread nothing.
+		if (drop)
+			chf.areas[i] = RC_NULL_AREA;
+	}
 	return true;
 }
 
