@@ -69,6 +69,7 @@ struct ColliderProxy : PooledAllocation
 	bool inCompound = false;      ///< a child of owner's compound shape (else standalone)
 	bool moving = false;          ///< a standalone solid collider that has moved: kinematic from then on
 	BodyProxy* owner = nullptr;   ///< registered body this collider moves with, or null
+	std::unique_ptr<btCollisionObject> object; ///< standalone only
 
 	Vec3 scale{1.0f};
 	uint64_t relativeVersion = 0; ///< compound children: versions between the collider and its body
@@ -80,8 +81,7 @@ struct ColliderProxy : PooledAllocation
 	std::unique_ptr<btCollisionShape> btShape; ///< compound children, and standalone shapes that are not boxes
 	// Standalone only.
 	struct SharedBox* sharedBox = nullptr; ///< the box shape it shares with standalone colliders of its size
-	std::unique_ptr<btCollisionObject> object;
-	/// Beside the object: a pose pushed to the object is noted in the entry.
+	/// A pose pushed to the object is noted in the entry.
 	PhysicsEntry entry;
 };
 
@@ -187,6 +187,8 @@ struct PhysicsWorld::Impl
 		bool batch = false; ///< enters in the broadphase's batch
 	};
 	std::vector<Entering> entering;
+	std::vector<btCollisionShape*> shapes; ///< scratch of FlushPendingAdds: the shapes, in the order of pendingAdds
+	std::vector<void*> blocks;             ///< scratch of FlushPendingAdds: the objects' blocks
 	uint64_t nextSerial = 1;
 	uint64_t triggerPasses = 0; ///< FindTriggerPairs run so far
 	bool anyShapeDirty = false; ///< some body's shapeDirty may be set (FlushBodies looks only then)
@@ -230,8 +232,10 @@ struct PhysicsWorld::Impl
 	void Unplace(ColliderProxy& p);
 	/// Queues a standalone collider for the world (FlushPendingAdds builds its object and adds it).
 	void AddStandalone(ColliderProxy& p);
-	/// The Bullet object and shape of a standalone collider, from its recorded state and its pose now.
-	void BuildStandalone(ColliderProxy& p);
+	/// The shape of a standalone collider (shared for boxes), from its recorded state.
+	btCollisionShape* BuildStandaloneShape(ColliderProxy& p);
+	/// Its Bullet object, made in `block` (taken by btCollisionObject's own allocator), with its pose now.
+	void BuildStandaloneObject(ColliderProxy& p, btCollisionShape* shape, void* block);
 	/// Drops a standalone collider's use of its shape (the shared box goes with its last user).
 	void ReleaseStandaloneShape(ColliderProxy& p);
 	void ApplyStandaloneFlags(ColliderProxy& p);

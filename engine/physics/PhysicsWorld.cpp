@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace lineup {
 
@@ -313,9 +314,8 @@ void PhysicsWorld::Impl::AddStandalone(ColliderProxy& p)
 	pendingAdds.push_back(&p);
 }
 
-void PhysicsWorld::Impl::BuildStandalone(ColliderProxy& p)
+btCollisionShape* PhysicsWorld::Impl::BuildStandaloneShape(ColliderProxy& p)
 {
-	btCollisionShape* shape = nullptr;
 	if (p.shape.kind == ColliderShape::Kind::Box)
 	{
 		const Vec3 half = BoxHalfExtents(p.shape, p.scale);
@@ -328,14 +328,17 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderProxy& p)
 		}
 		++box.users;
 		p.sharedBox = &box;
-		shape = box.shape.get();
+		return box.shape.get();
 	}
-	else
-	{
-		p.btShape = BuildShape(p.shape, p.scale);
-		shape = p.btShape.get();
-	}
-	p.object = std::make_unique<btCollisionObject>();
+	p.btShape = BuildShape(p.shape, p.scale);
+	return p.btShape.get();
+}
+
+void PhysicsWorld::Impl::BuildStandaloneObject(ColliderProxy& p, btCollisionShape* shape, void* block)
+{
+	// The block is what `new btCollisionObject` would have taken (its class allocator), so the
+	// object goes back the same way.
+	p.object.reset(new (block) btCollisionObject());
 	p.object->setCollisionShape(shape);
 	const btTransform pose = ColliderWorldPose(*p.collider);
 	p.object->setWorldTransform(pose);
@@ -375,9 +378,46 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 	constexpr size_t kScatterFrom = 256;
 	const size_t n = pendingAdds.size();
 	const bool batch = n >= kScatterFrom;
-	// Built in the order they came, which is about the order their records lie in memory; they
-	// enter the world below in the order that keeps Bullet's tree of moving objects shallow, from a
-	// list that holds what that needs, so the scattered order reads no collider records.
+	// Bit-reversed indices: every half of the batch first, then every quarter, and so on.
+	int bits = 0;
+	if (batch)
+		while ((size_t(1) << bits) < n)
+			++bits;
+	auto reversed = [bits](size_t i) {
+		size_t j = 0;
+		for (int b = 0; b < bits; ++b)
+			j |= ((i >> b) & 1u) << (bits - 1 - b);
+		return j;
+	};
+	// Shapes and the objects' blocks are taken in the order the colliders came, which is about the
+	// order their records lie in memory. The objects are then made in the order they enter the
+	// world, the lowest block first: Bullet walks its objects in that order several times a step
+	// (box refresh, islands, kinematic state), and so reads them one after the other in memory
+	// rather than scattered. Which block an object gets decides nothing else, and the blocks are
+	// taken exactly as one object after another would take them.
+	shapes.clear();
+	blocks.clear();
+	for (ColliderProxy* p : pendingAdds)
+	{
+		if (p == nullptr)
+		{
+			shapes.push_back(nullptr);
+			continue;
+		}
+		p->pendingAdd = false;
+		shapes.push_back(BuildStandaloneShape(*p));
+		blocks.push_back(btCollisionObject::operator new(sizeof(btCollisionObject)));
+	}
+	std::sort(blocks.begin(), blocks.end(), std::less<>());
+	size_t nextBlock = 0;
+	for (size_t i = 0; i < (batch ? size_t(1) << bits : n); ++i)
+	{
+		const size_t j = batch ? reversed(i) : i;
+		if (j < n && pendingAdds[j] != nullptr)
+			BuildStandaloneObject(*pendingAdds[j], shapes[j], blocks[nextBlock++]);
+	}
+	// They enter the world below in the order that keeps Bullet's tree of moving objects shallow,
+	// from a list that holds what that needs, so the scattered order reads no collider records.
 	entering.clear();
 	for (ColliderProxy* p : pendingAdds)
 	{
@@ -386,8 +426,6 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 			entering.push_back({});
 			continue;
 		}
-		p->pendingAdd = false;
-		BuildStandalone(*p);
 		entering.push_back({p->object.get(), GroupOf(p->layer), MaskOf(p->layer), batch && !p->trigger && p->owner == nullptr && !p->moving});
 	}
 	auto add = [this](const Entering& e) {
@@ -403,17 +441,7 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 			add(e);
 	else
 	{
-		// Bit-reversed indices: every half of the batch first, then every quarter, and so on.
-		int bits = 0;
-		while ((size_t(1) << bits) < n)
-			++bits;
-		auto reversed = [bits](size_t i) {
-			size_t j = 0;
-			for (int b = 0; b < bits; ++b)
-				j |= ((i >> b) & 1u) << (bits - 1 - b);
-			return j;
-		};
-		// Objects entered in this order lie far apart: each is fetched a few entries ahead.
+		// Each object is fetched a few entries ahead.
 		for (size_t i = 0; i < (size_t(1) << bits); ++i)
 		{
 			const size_t ahead = reversed(i + kPrefetchAhead);
@@ -650,18 +678,30 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 
 	for (size_t i = 0; i < colliders.size(); ++i)
 	{
-		// Each collider is reached through three records (its proxy, its component, its object):
-		// each asked for a stride before the next is read through it.
-		if (i + 3 * kPrefetchAhead < colliders.size())
+		// Each collider is reached through three records (its proxy, its component, its object), and
+		// a moved standalone one writes its Bullet object: each asked for a stride before the next is
+		// read through it.
+		if (i + 4 * kPrefetchAhead < colliders.size())
 		{
 			// What the sync reads of a proxy lies before its scale.
-			const ColliderProxy* ahead = colliders[i + 3 * kPrefetchAhead].get();
+			const ColliderProxy* ahead = colliders[i + 4 * kPrefetchAhead].get();
 			PrefetchLines(ahead, static_cast<size_t>(reinterpret_cast<const char*>(&ahead->scale) - reinterpret_cast<const char*>(ahead)));
 		}
+		if (i + 3 * kPrefetchAhead < colliders.size())
+			PrefetchLines(colliders[i + 3 * kPrefetchAhead]->collider, sizeof(Collider) + sizeof(ColliderShape)); // and the shape fields after
 		if (i + 2 * kPrefetchAhead < colliders.size())
-			PrefetchLines(colliders[i + 2 * kPrefetchAhead]->collider, sizeof(Collider) + sizeof(ColliderShape)); // and the shape fields after
+			PrefetchLines(&colliders[i + 2 * kPrefetchAhead]->collider->transform(), sizeof(Transform));
 		if (i + kPrefetchAhead < colliders.size())
-			PrefetchLines(&colliders[i + kPrefetchAhead]->collider->transform(), sizeof(Transform));
+		{
+			// The objects lie in the order Bullet walks them, not in this list's: only those whose pose
+			// will be pushed are asked for.
+			const ColliderProxy& ahead = *colliders[i + kPrefetchAhead];
+			if (ahead.object && !ahead.inCompound && ahead.collider->transform().WorldVersion() != ahead.worldVersion)
+			{
+				PrefetchLines(&ahead.object->getWorldTransform(), sizeof(btTransform));
+				Prefetch(&ahead.entry.posedAt);
+			}
+		}
 		ColliderProxy& p = *colliders[i];
 		const Transform& t = p.collider->transform();
 		if (!p.placed || t.Parent() != p.parent || FieldsChanged(p))
@@ -1013,7 +1053,7 @@ PhysicsWorld::Room PhysicsWorld::Headroom() const
 	auto left = [](size_t capacity, size_t size) { return capacity > size ? capacity - size : 0; };
 	Room room;
 	const size_t pairs = static_cast<size_t>(m.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
-	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(m.entering.capacity(), m.pendingAdds.size()),
+	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(std::min({m.entering.capacity(), m.shapes.capacity(), m.blocks.capacity()}), m.pendingAdds.size()),
 		left(static_cast<size_t>(m.broadphase.PairCapacity()), pairs) / Impl::kPairsPerCollider,
 		left(std::min({m.found.capacity(), m.previous.capacity(), m.contacts.capacity(), m.lastingAt.capacity(), m.fresh.capacity()}), pairs) / Impl::kPairsPerCollider});
 	const btCollisionObjectArray& objects = m.dynamics.getCollisionObjectArray();
@@ -1034,6 +1074,8 @@ void PhysicsWorld::Reserve(size_t colliders, size_t bodies)
 	m.bodies.reserve(m.bodies.size() + bodies);
 	m.pendingAdds.reserve(m.pendingAdds.size() + colliders);
 	m.entering.reserve(m.pendingAdds.capacity());
+	m.shapes.reserve(m.pendingAdds.capacity());
+	m.blocks.reserve(m.pendingAdds.capacity());
 	m.moved.reserve(m.bodies.capacity());
 	// The trigger pass's lists hold pairs with a trigger; the estimate of all pairs bounds them.
 	const size_t pairs = static_cast<size_t>(m.broadphase.getOverlappingPairCache()->getNumOverlappingPairs()) + Impl::kPairsPerCollider * colliders;
