@@ -94,6 +94,12 @@ public:
 	bool operator==(const Ref& other) const { return Get() == other.Get(); }
 	bool operator==(const T* other) const { return Get() == other; }
 	void Reset() { *this = Ref(); }
+	/// The same handle in the same table as `other` (what Get reads, not what it answers): while it
+	/// holds and the table's Removals() stays the same, both read what one of them read before.
+	bool SameHandle(const Ref& other) const
+	{
+		return mTable == other.mTable && mHandle.index == other.mHandle.index && mHandle.generation == other.mHandle.generation;
+	}
 
 private:
 	const SlotTable* mTable = nullptr;

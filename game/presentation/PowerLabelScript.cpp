@@ -23,6 +23,7 @@ void PowerLabelScript::Reflect(Fields& f)
 void PowerLabelScript::Awake()
 {
 	text = Ref<Text>(gameObject().GetComponent<Text>());
+	mSeen = false;
 	// The person the label names stands above it in the tree and stays there.
 	for (GameObject* o = gameObject().Parent(); o != nullptr && person.Get() == nullptr; o = o->Parent())
 		person = Ref<NewHumanScript>(o->GetComponent<NewHumanScript>());
@@ -30,21 +31,32 @@ void PowerLabelScript::Awake()
 
 void PowerLabelScript::LateUpdate()
 {
-	Text* label = text.Get();
+	const SlotTable& slots = scene().Slots();
+	if (!mSeen || slots.Removals() != mSeenAt || !back.SameHandle(mBackSeen))
+	{
+		mTextSeen = text.Get();
+		mPanelSeen = mPanel.Get();
+		mBackObjectSeen = back.Get();
+		mBackSeen = back;
+		mSeenAt = slots.Removals();
+		mSeen = true;
+	}
+	Text* label = mTextSeen;
 	if (label == nullptr)
 		return;
 	Panel* panel = nullptr;
-	if (GameObject* backObject = back.Get())
+	if (GameObject* backObject = mBackObjectSeen)
 	{
 		// The panel found last stays `back`'s first live Panel while it lives (components are only
 		// added after it or destroyed), so it is looked for again only when it went or `back` changed.
-		Panel* kept = mPanel.Get();
+		Panel* kept = mPanelSeen;
 		if (kept != nullptr && !kept->IsDestroyed() && &kept->gameObject() == backObject)
 			panel = kept;
 		else
 		{
 			panel = backObject->GetComponent<Panel>();
 			mPanel = Ref<Panel>(panel);
+			mPanelSeen = panel;
 		}
 	}
 	if (label->GetText().empty())

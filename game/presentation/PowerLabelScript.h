@@ -23,6 +23,15 @@ class PowerLabelScript : public Component
 	// `back`; the colours, the hero and the person are read only while the text shows.
 	Ref<Text> text;
 	Ref<Panel> mPanel; ///< the Panel on `back` found last (see LateUpdate)
+	/// What `text`, `back` (as `mBackSeen`) and `mPanel` read when the scene's slot table had removed
+	/// `mSeenAt` slots: while no slot was removed since and `back` holds the same handle, they read
+	/// the same, and a frame's hook reads none of their slots (a miss apiece on a large level).
+	bool mSeen = false;
+	uint64_t mSeenAt = 0;
+	Text* mTextSeen = nullptr;
+	Panel* mPanelSeen = nullptr;
+	GameObject* mBackObjectSeen = nullptr;
+	ObjectRef mBackSeen;
 
 public:
 	ObjectRef back;

@@ -74,6 +74,45 @@ TEST(PowerLabelScript, ColoursThePanelThatBackNamesNowAfterEveryChange)
 	text.SetText("");
 	w.Frame(1.0f / 60.0f);
 	EXPECT_EQ(first.GetComponent<Panel>()->color.a, 0.0f);
+	text.SetText("30");
+
+	// The object `back` names freed at once, and another made in its place in memory: the label
+	// colours nothing, whatever the new object is.
+	GameObject& third = s.CreateObject("Third");
+	third.AddComponent<Panel>();
+	label.back = ObjectRef(third);
+	w.Frame(1.0f / 60.0f);
+	ASSERT_EQ(third.GetComponent<Panel>()->color, label.backColor);
+	s.DestroyImmediate(third);
+	GameObject& fourth = s.CreateObject("Fourth");
+	Panel& newcomer = fourth.AddComponent<Panel>();
+	newcomer.color = untouched;
+	w.Frame(1.0f / 60.0f);
+	EXPECT_EQ(newcomer.color, untouched);
+}
+
+TEST(PowerLabelScript, StopsWhenItsTextGoes)
+{
+	World w(ProjectSettings::Defaults());
+	Scene& s = w.scene();
+	GameObject& labelObject = s.CreateObject("Label");
+	GameObject& textObject = s.CreateObject("Text");
+	Text* text = &labelObject.AddComponent<Text>();
+	text->SetText("30");
+	PowerLabelScript& label = labelObject.AddComponent<PowerLabelScript>();
+	GameObject& back = s.CreateObject("Back");
+	Panel& panel = back.AddComponent<Panel>();
+	label.back = ObjectRef(back);
+	w.Frame(1.0f / 60.0f);
+	ASSERT_EQ(panel.color, label.backColor);
+	// Freed at the frame's end; a text made next may take its memory.
+	s.Destroy(*text);
+	w.Frame(1.0f / 60.0f);
+	textObject.AddComponent<Text>().SetText("40");
+	const Color untouched{1.0f, 0.0f, 0.0f, 1.0f};
+	panel.color = untouched;
+	w.Frame(1.0f / 60.0f);
+	EXPECT_EQ(panel.color, untouched);
 }
 
 } // namespace
