@@ -51,7 +51,10 @@ float HorizontalDistance(const Vec3& a, const Vec3& b)
 /// Signed shortest turn from heading `from` to heading `to`, degrees in (-180, 180].
 float TurnBetween(float from, float to)
 {
-	float d = std::fmod(to - from, 360.0f);
+	float d = to - from;
+	// fmod leaves anything shorter than a whole turn as it is; two headings are nearly always that close.
+	if (!(std::fabs(d) < 360.0f))
+		d = std::fmod(d, 360.0f);
 	if (d <= -180.0f)
 		d += 360.0f;
 	else if (d > 180.0f)
@@ -95,9 +98,12 @@ struct NavWorld::Impl
 	/// Per crowd slot: Detour's agent record, which stays in place for the crowd's life.
 	std::vector<dtCrowdAgent*> records;
 
-	dtCrowdAgent* Resolve(const NavAgent& a) const
+	dtCrowdAgent* Resolve(const NavAgent& a) const { return Alive() ? ResolveLive(a) : nullptr; }
+
+	/// Resolve with the mesh known to be alive.
+	dtCrowdAgent* ResolveLive(const NavAgent& a) const
 	{
-		if (!Alive() || a.mSlot < 0 || a.mSlot >= static_cast<int>(owner.size()))
+		if (a.mSlot < 0 || a.mSlot >= static_cast<int>(owner.size()))
 			return nullptr;
 		if (owner[a.mSlot] != &a || generation[a.mSlot] != a.mGeneration)
 			return nullptr;
@@ -122,8 +128,13 @@ struct NavWorld::Impl
 	bool Nearest(const Vec3& point, const Vec3& halfExtents, dtPolyRef& ref, Vec3& nearest) const
 	{
 		ref = 0;
-		if (!Alive())
-			return false;
+		return Alive() && NearestLive(point, halfExtents, ref, nearest);
+	}
+
+	/// Nearest with the mesh known to be alive.
+	bool NearestLive(const Vec3& point, const Vec3& halfExtents, dtPolyRef& ref, Vec3& nearest) const
+	{
+		ref = 0;
 		// Same bits in, same answer out: the search reads nothing but the mesh.
 		NearestSearch& last = lastNearest;
 		if (!last.valid || std::memcmp(&last.point, &point, sizeof point) != 0 || std::memcmp(&last.halfExtents, &halfExtents, sizeof halfExtents) != 0)
@@ -231,11 +242,11 @@ struct NavWorld::Impl
 		return best < std::numeric_limits<float>::infinity();
 	}
 
-	/// Takes `point` on polygon `ref`, the destination's mesh point, as the agent's target; a goal the
-	/// agent cannot reach becomes the nearest point it can.
-	void AimAt(NavAgent& a, dtPolyRef ref, Vec3 point)
+	/// Takes `point` on polygon `ref`, the destination's mesh point, as the target of the agent whose
+	/// record is `ag` (null outside the crowd), the mesh known to be alive; a goal the agent cannot
+	/// reach becomes the nearest point it can.
+	void AimLive(NavAgent& a, const dtCrowdAgent* ag, dtPolyRef ref, Vec3 point)
 	{
-		const dtCrowdAgent* ag = Resolve(a);
 		if (ag != nullptr)
 		{
 			const int own = IslandOf(ag->corridor.getFirstPoly());
@@ -591,14 +602,17 @@ bool NavWorld::RequestTarget(NavAgent& a)
 		a.mTargetOnMesh = false;
 		return false;
 	}
-	mImpl->AimAt(a, ref, point);
+	mImpl->AimLive(a, mImpl->Resolve(a), ref, point);
 	return true;
 }
 
 bool NavWorld::SetDestination(NavAgent& a, const Vec3& target)
 {
+	// Past this, a crowd that is left is alive: the steps below skip asking again (every follower
+	// of a crowd is sent here each step).
 	DropStaleMesh();
-	if (!HasMesh())
+	Impl& m = *mImpl;
+	if (!m.crowd)
 	{
 		a.mDestination = target;
 		a.mHasDestination = true;
@@ -608,11 +622,11 @@ bool NavWorld::SetDestination(NavAgent& a, const Vec3& target)
 	}
 	dtPolyRef ref;
 	Vec3 point;
-	if (!mImpl->Nearest(target, mSettings.destinationExtents, ref, point))
+	if (!m.NearestLive(target, mSettings.destinationExtents, ref, point))
 		return false;
 	a.mDestination = target;
 	a.mHasDestination = true;
-	mImpl->AimAt(a, ref, point);
+	m.AimLive(a, m.ResolveLive(a), ref, point);
 	return true;
 }
 
@@ -674,6 +688,7 @@ void NavWorld::Update(float dt)
 {
 	DropStaleMesh();
 	Impl& m = *mImpl;
+	// From here on the mesh is alive: nothing below destroys objects.
 	if (!m.crowd)
 		return;
 
@@ -701,7 +716,7 @@ void NavWorld::Update(float dt)
 				continue;
 			}
 		}
-		dtCrowdAgent* ag = m.Resolve(*a);
+		dtCrowdAgent* ag = m.ResolveLive(*a);
 		if (ag == nullptr)
 			continue;
 		// Nothing moves a transform between here and the write-back below, which starts from it.
@@ -727,7 +742,7 @@ void NavWorld::Update(float dt)
 
 	for (NavAgent* a : m.agents)
 	{
-		dtCrowdAgent* ag = m.Resolve(*a);
+		dtCrowdAgent* ag = m.ResolveLive(*a);
 		if (ag == nullptr)
 			continue;
 
