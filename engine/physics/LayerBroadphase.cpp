@@ -22,9 +22,19 @@ struct PairFinder : btDbvt::ICollide
 		auto* pb = static_cast<btBroadphaseProxy*>(b->data);
 		if (pa->m_uniqueId > pb->m_uniqueId)
 			std::swap(pa, pb);
+		// Most leaves a moving proxy meets are those it is paired with already (its ground, at every
+		// step): adding such a pair again changes nothing, so its filter, which reads both objects,
+		// is asked only for pairs the cache does not hold.
+		if (pairs->findPair(pa, pb) != nullptr)
+			return;
 		pairs->addOverlappingPair(pa, pb);
 	}
 };
+
+bool SameBox(const btVector3& min0, const btVector3& max0, const btVector3& min1, const btVector3& max1)
+{
+	return min0.x() == min1.x() && min0.y() == min1.y() && min0.z() == min1.z() && max0.x() == max1.x() && max0.y() == max1.y() && max0.z() == max1.z();
+}
 
 /// Hands every leaf a box or ray test reaches to Bullet's callback.
 struct LeafVisitor : btDbvt::ICollide
@@ -185,6 +195,10 @@ void LayerBroadphase::destroyProxy(btBroadphaseProxy* absProxy, btDispatcher* di
 void LayerBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher*)
 {
 	auto* proxy = static_cast<LayerProxy*>(absProxy);
+	// The same box again (a trigger standing still is refreshed at every step): its leaf was made to
+	// hold it when it was set, so nothing would change.
+	if (SameBox(proxy->m_aabbMin, proxy->m_aabbMax, aabbMin, aabbMax))
+		return;
 	proxy->m_aabbMin = aabbMin;
 	proxy->m_aabbMax = aabbMax;
 	btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
