@@ -117,6 +117,11 @@ void Scene::Refresh(Component& c)
 {
 	const GameObject& o = *c.mObject;
 	c.mActive = c.mEnabled && !c.mDestroyed && o.mActiveInHierarchy && !o.mDestroyed;
+	RefreshHooks(c);
+}
+
+void Scene::RefreshHooks(Component& c)
+{
 	// Refreshes come in runs over neighbouring places (a batch of Starts, an object's components,
 	// a dying tree): they are looked for near the last one found first.
 	const std::ptrdiff_t place = PlaceNear(mComponentSerials, c.mSerial, mRefreshPlace);
@@ -285,8 +290,10 @@ void Scene::MarkDestroyed(GameObject& object)
 			if (self == nullptr)
 				return;
 		}
+		// No Refresh: with its object destroyed the component was inactive without hooks since the
+		// first loop, and stays so whatever the hooks since did (IsActiveAndEnabled() needs both
+		// alive).
 		c->mDestroyed = true;
-		Refresh(*c);
 		if (c->mAwoken && IsLive())
 		{
 			c->OnDestroy();

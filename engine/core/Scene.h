@@ -105,6 +105,9 @@ private:
 	/// Sets the component's IsActiveAndEnabled() and its pass hooks from its own and its object's
 	/// flags. Called wherever one of them changes.
 	void Refresh(Component& component);
+	/// Sets only the component's pass hooks, for a change that leaves IsActiveAndEnabled() as it is
+	/// (its Start began): the object's flags are not read again.
+	void RefreshHooks(Component& component);
 	/// Awake + OnEnable for the components of a freshly built tree, given in pre-order (parents first).
 	void WakeObjects(const std::vector<GameObject*>& preorder);
 	void Wake(Component& component);

@@ -107,8 +107,10 @@ void World::RunPendingStarts()
 				mPendingStart.push_back(c);
 				continue;
 			}
+			// Active and enabled as checked above, which Start's beginning leaves so: only the
+			// hooks its pass calls change.
 			c->mStarted = true;
-			mScene->Refresh(*c);
+			mScene->RefreshHooks(*c);
 			c->Start();
 		}
 		// Keep inactive ones for later without spinning.
