@@ -33,10 +33,12 @@ using RecastPtr = std::unique_ptr<T, RecastFree>;
 /// use up to a few megabytes; larger ones keep this much and give the rest back.
 constexpr size_t kScratchKept = size_t{32} << 20;
 
+/// Never destroyed: a world that outlives the statics (one held by a static of its own) still gives
+/// the buffer back from its destructor.
 ScratchArena& Scratch()
 {
-	static ScratchArena arena(kScratchKept);
-	return arena;
+	static ScratchArena* const arena = new ScratchArena(kScratchKept);
+	return *arena;
 }
 
 void* ScratchAlloc(size_t size, rcAllocHint) { return Scratch().Allocate(size); }
