@@ -23,8 +23,10 @@ inline GameObject* FindLiveWithTag(const Scene& scene, const Tag& tag)
 /// with the tag exists. Null while there is none.
 inline GameObject* FindAgainWhileEmpty(ObjectRef& ref, const Scene& scene, const Tag& tag)
 {
-	if (ref == nullptr)
-		ref = ObjectRef(FindLiveWithTag(scene, tag));
+	// One look in the handle table while the object lives (the hot case: many pieces ask each step).
+	if (GameObject* o = ref.Get())
+		return o;
+	ref = ObjectRef(FindLiveWithTag(scene, tag));
 	return ref.Get();
 }
 

@@ -346,5 +346,40 @@ TEST_F(NavAgentTest, MovingTheObjectByHandPlacesTheAgentThere)
 	EXPECT_LT(Flat(a.transform().Position(), {0, 0, 10}), 0.01f);
 }
 
+TEST_F(NavAgentTest, AnObjectMovedByHandOrByItsParentWalksOnFromWhereItWasPut)
+{
+	// However the object is moved between two frames, the agent starts again from there: it never
+	// pulls the object back to where the crowd had it, even when the object's own pose is untouched.
+	struct Case
+	{
+		const char* what;
+		bool moveParent;
+	};
+	const Case cases[] = {{"object moved", false}, {"parent moved", true}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		SetUp();
+		Floor();
+		ASSERT_TRUE(nav().BuildFromScene());
+		GameObject& carrier = scene().CreateObject("carrier");
+		NavAgent& a = Agent({0, 0, 0}, 0.0f, &carrier);
+		ASSERT_TRUE(a.SetDestination({0, 0, 10}));
+		Simulate(0.5f);
+		const Vec3 before = a.transform().Position();
+		ASSERT_GT(before.z, 0.5f);
+		const Vec3 shift(6.0f, 0.0f, -3.0f);
+		if (c.moveParent)
+			carrier.transform().SetPosition(carrier.transform().Position() + shift);
+		else
+			a.transform().SetPosition(before + shift);
+		world->Frame(kFrame);
+		// One frame's walk at most from the new place (the agent was placed there, its speed dropped).
+		EXPECT_LT(Flat(a.transform().Position(), before + shift), a.speed * kFrame + 0.05f);
+		ASSERT_GE(SimulateUntil([&] { return !a.HasPath(); }, 6.0f), 0.0f);
+		EXPECT_LT(Flat(a.transform().Position(), {0, 0, 10}), 0.01f);
+	}
+}
+
 } // namespace
 } // namespace lineup::testing
