@@ -7,6 +7,10 @@
 
 namespace lineup {
 
+// The pass mark sits in padding: the proxy's block, and with it every later address the pool
+// hands out, stays as it was.
+static_assert(sizeof(LayerProxy) == ((sizeof(btBroadphaseProxy) + sizeof(btDbvtNode*) + sizeof(int) + sizeof(uint32_t) + sizeof(void*) + 15) / 16) * 16);
+
 namespace {
 
 /// Offers the pair cache each leaf whose box overlaps the moving proxy's leaf.
@@ -119,6 +123,7 @@ void LayerBroadphase::FinishBatch()
 			p->leaf = NewNode(nullptr);
 			p->leaf->volume = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
 			p->leaf->data = p;
+			p->leafChangedAt = mPass;
 			leaves.push_back({p->leaf->volume.Center(), p->m_uniqueId, p->leaf});
 		}
 		btDbvtNode* root = BuildTopDown(leaves.data(), leaves.data() + leaves.size(), nullptr);
@@ -177,6 +182,7 @@ btBroadphaseProxy* LayerBroadphase::createProxy(const btVector3& aabbMin, const 
 		return proxy;
 	}
 	proxy->leaf = mTrees[proxy->tree].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+	proxy->leafChangedAt = mPass;
 	mChanged |= uint32_t(1) << proxy->tree;
 	FindPairs(*proxy);
 	return proxy;
@@ -214,6 +220,7 @@ void LayerBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabb
 		tree.update(proxy->leaf, box);
 	mChanged |= uint32_t(1) << proxy->tree;
 	mNeedCleanup = true;
+	proxy->leafChangedAt = mPass;
 	FindPairs(*proxy);
 }
 
@@ -255,11 +262,13 @@ void LayerBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher)
 	{
 		auto* a = static_cast<LayerProxy*>(pairs[i].m_pProxy0);
 		auto* b = static_cast<LayerProxy*>(pairs[i].m_pProxy1);
-		if (Intersect(a->leaf->volume, b->leaf->volume))
+		// A pair overlapped when it was made and at the last pass; only a changed leaf can part it.
+		if ((a->leafChangedAt != mPass && b->leafChangedAt != mPass) || Intersect(a->leaf->volume, b->leaf->volume))
 			++i;
 		else
 			mPairs.removeOverlappingPair(a, b, dispatcher); // the last pair takes its place
 	}
+	++mPass;
 }
 
 void LayerBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const

@@ -14,6 +14,10 @@ struct LayerProxy : btBroadphaseProxy
 	using btBroadphaseProxy::btBroadphaseProxy;
 	btDbvtNode* leaf = nullptr;
 	int tree = 0; ///< the layer: the bit of its collision group
+	/// The pair pass its leaf last changed before (LayerBroadphase::mPass then): pairs of two
+	/// proxies whose leaves stood still since the last pass overlap as they did. In the room the
+	/// layout leaves after `tree`.
+	uint32_t leafChangedAt = 0;
 	/// Whatever the broadphase's user keeps of the proxy's object for passes over the pairs, beside
 	/// the proxy such a pass reads first (null unless the user sets it). Never read here.
 	const void* userData = nullptr;
@@ -77,6 +81,7 @@ private:
 	btNodeStack mStack; ///< scratch of box and ray tests
 	std::vector<LayerProxy*> mBatch; ///< made while `batch` was set, waiting for FinishBatch
 	uint32_t mChanged = 0; ///< trees changed since the last pair pass, one bit each
+	uint32_t mPass = 1;    ///< pair passes that removed pairs, plus one (wraps: then a pair is only tested once more)
 	int mNextId = 0;
 	bool mNeedCleanup = false;
 };

@@ -2,6 +2,8 @@
 // whatever moves, jumps, switches off or changes layer, and queries still reach every layer.
 #include "PhysicsFixture.h"
 
+#include "engine/physics/LayerBroadphase.h"
+
 #include <algorithm>
 #include <random>
 #include <utility>
@@ -201,6 +203,81 @@ TEST_F(Broadphase, BodiesMeetWhatTheirLayersMeet)
 		EXPECT_NEAR(dropped.transform().Position().y, c.expectedY, 0.05f);
 		EXPECT_NEAR(under.transform().Position().y, 0.5f, 0.05f);
 	}
+}
+
+TEST(LayerBroadphasePairs, AfterEachPassThePairsAreExactlyTheOverlappingFattenedBoxes)
+{
+	// A model of the fattened boxes beside the broadphase: a box still inside its fattened box keeps
+	// it, one that left it gets itself grown by the margin, one clear of it gets itself. Proxies
+	// that stand still, creep, step out of their boxes and jump, in two layers that meet.
+	LayerBroadphase broadphase;
+	std::mt19937 rng(23);
+	auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+	struct Model
+	{
+		btBroadphaseProxy* proxy;
+		btVector3 lo, hi;
+		btDbvtVolume fat;
+	};
+	std::vector<Model> models;
+	auto boxAt = [&](const btVector3& c, float half, btVector3& lo, btVector3& hi) {
+		lo = c - btVector3(half, half, half);
+		hi = c + btVector3(half, half, half);
+	};
+	for (int i = 0; i < 48; ++i)
+	{
+		Model m{};
+		boxAt(btVector3(uniform(-3, 3), 0, uniform(-3, 3)), uniform(0.2f, 0.7f), m.lo, m.hi);
+		const int group = i % 2 == 0 ? 1 : 2;
+		m.proxy = broadphase.createProxy(m.lo, m.hi, BOX_SHAPE_PROXYTYPE, nullptr, group, 3, nullptr);
+		m.fat = btDbvtVolume::FromMM(m.lo, m.hi);
+		models.push_back(m);
+	}
+	size_t overlaps = 0;
+	for (int step = 0; step < 300; ++step)
+	{
+		for (Model& m : models)
+		{
+			const float roll = uniform(0, 1);
+			if (roll < 0.3f)
+				continue; // standing: its box is set again unchanged
+			btVector3 shift(uniform(-0.04f, 0.04f), 0, uniform(-0.04f, 0.04f));
+			if (roll > 0.97f)
+				shift = btVector3(uniform(-3, 3), 0, uniform(-3, 3)) - 0.5f * (m.lo + m.hi);
+			else if (roll > 0.8f)
+				shift *= 4.0f;
+			m.lo += shift;
+			m.hi += shift;
+			btDbvtVolume box = btDbvtVolume::FromMM(m.lo, m.hi);
+			if (!Intersect(m.fat, box))
+				m.fat = box;
+			else if (!m.fat.Contain(box))
+			{
+				box.Expand(btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin));
+				m.fat = box;
+			}
+		}
+		for (Model& m : models)
+			broadphase.setAabb(m.proxy, m.lo, m.hi, nullptr);
+		broadphase.calculateOverlappingPairs(nullptr);
+
+		std::vector<std::pair<int, int>> expected;
+		for (size_t i = 0; i < models.size(); ++i)
+			for (size_t j = i + 1; j < models.size(); ++j)
+				if (Intersect(models[i].fat, models[j].fat))
+					expected.emplace_back(models[i].proxy->m_uniqueId, models[j].proxy->m_uniqueId);
+		std::vector<std::pair<int, int>> held;
+		const btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+		for (int k = 0; k < pairs.size(); ++k)
+			held.emplace_back(std::minmax(pairs[k].m_pProxy0->m_uniqueId, pairs[k].m_pProxy1->m_uniqueId));
+		std::sort(expected.begin(), expected.end());
+		std::sort(held.begin(), held.end());
+		ASSERT_EQ(held, expected) << "step " << step;
+		overlaps += expected.size();
+	}
+	EXPECT_GT(overlaps, 300u * 20u);
+	for (Model& m : models)
+		broadphase.destroyProxy(m.proxy, nullptr);
 }
 
 } // namespace
