@@ -100,6 +100,8 @@ public:
 	{
 		return mTable == other.mTable && mHandle.index == other.mHandle.index && mHandle.generation == other.mHandle.generation;
 	}
+	/// The slot it names (which says nothing of whether the target is still there).
+	SlotHandle Handle() const { return mHandle; }
 
 private:
 	const SlotTable* mTable = nullptr;

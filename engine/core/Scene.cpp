@@ -429,6 +429,7 @@ void Scene::Reserve(size_t objects, size_t components, const std::vector<size_t>
 	mSlots.Reserve(mSlots.LiveCount() + objects + components);
 	mToFree.reserve(mToFree.size() + objects);
 	mFreeBatch.reserve(mFreeBatch.size() + objects);
+	mSortScratch.reserve(mFreeBatch.capacity());
 	mDelayed.reserve(mDelayed.size() + objects);
 	mComponentsToFree.reserve(mComponentsToFree.size() + components);
 	mComponentBatch.reserve(mComponentBatch.size() + components);
@@ -616,6 +617,37 @@ void Scene::SetActiveInternal(GameObject& object)
 	}
 }
 
+namespace {
+
+/// Orders `refs` by slot index, stably (entries of one slot, of which at most one still reads its
+/// object, keep their order): a radix sort, 11 bits a pass, reading only the handles.
+void SortBySlot(std::vector<ObjectRef>& refs, std::vector<ObjectRef>& scratch)
+{
+	constexpr int kBits = 11;
+	constexpr size_t kBuckets = size_t(1) << kBits;
+	uint32_t highest = 0;
+	for (const ObjectRef& r : refs)
+		highest = std::max(highest, r.Handle().index);
+	scratch.resize(refs.size());
+	std::vector<ObjectRef>* from = &refs;
+	std::vector<ObjectRef>* to = &scratch;
+	for (int shift = 0; shift == 0 || (shift < 32 && (highest >> shift) != 0); shift += kBits)
+	{
+		size_t starts[kBuckets + 1] = {};
+		for (const ObjectRef& r : *from)
+			++starts[((r.Handle().index >> shift) & (kBuckets - 1)) + 1];
+		for (size_t b = 1; b <= kBuckets; ++b)
+			starts[b] += starts[b - 1];
+		for (const ObjectRef& r : *from)
+			(*to)[starts[(r.Handle().index >> shift) & (kBuckets - 1)]++] = r;
+		std::swap(from, to);
+	}
+	if (from != &refs)
+		refs.swap(scratch);
+}
+
+} // namespace
+
 void Scene::EndFrame(float scaledDelta)
 {
 	if (!mDelayed.empty())
@@ -651,6 +683,15 @@ void Scene::EndFrame(float scaledDelta)
 		}
 		mFreeBatch.clear();
 		mFreeBatch.swap(mToFree);
+		// A large batch is freed in the order its objects took their slots, which in a scene that
+		// grew with them is the order they were made and lie in memory, rather than the order
+		// they were destroyed in (a map's clusters, scattered over its field): the frees then walk
+		// memory forwards and find their places in the lists next to the last ones. The order
+		// trees are freed in runs no hook and changes nothing but which slots and blocks are
+		// handed out first later.
+		constexpr size_t kSortedFreesFrom = 256;
+		if (mFreeBatch.size() >= kSortedFreesFrom)
+			SortBySlot(mFreeBatch, mSortScratch);
 		for (const ObjectRef& r : mFreeBatch)
 			if (GameObject* o = r.Get())
 			{

@@ -165,6 +165,7 @@ private:
 	std::vector<ObjectRef> mToFree;
 	std::vector<Ref<Component>> mComponentsToFree;
 	std::vector<ObjectRef> mFreeBatch;            ///< EndFrame's scratch
+	std::vector<ObjectRef> mSortScratch;          ///< EndFrame's scratch for ordering a large batch
 	std::vector<Ref<Component>> mComponentBatch;  ///< EndFrame's scratch
 	struct Delayed
 	{

@@ -370,5 +370,86 @@ TEST_F(SceneLifetime, AnObjectDestroyedFromADestroyHookIsGoneAtTheEndOfThatFrame
 	}
 }
 
+TEST_F(SceneLifetime, AFrameFreeingManyTreesDestroyedInScatteredOrderFreesEachOnceAndKeepsTheRest)
+{
+	// Enough trees for the frame's end to free them as a batch. Some slots are taken again before
+	// the destroys, so the order of the slots is not the order of creation.
+	const Tag marked("Marked");
+	constexpr int kRoots = 400;
+	std::vector<GameObject*> roots;
+	for (int r = 0; r < kRoots; ++r)
+	{
+		GameObject& root = Make("R" + std::to_string(r));
+		if (r % 2 == 0)
+			root.SetTag(marked);
+		GameObject& child = Make("R" + std::to_string(r) + "c", &root);
+		if (r % 3 == 0)
+			Make("R" + std::to_string(r) + "g", &child);
+		roots.push_back(&root);
+	}
+	world.Frame(1.0f / 60.0f);
+	for (int r = kRoots - 1; r >= 0; r -= 50)
+		world.scene().DestroyImmediate(*roots[static_cast<size_t>(r)]);
+	for (int j = 0; j < 8; ++j)
+		Make("N" + std::to_string(j)).SetTag(marked);
+	world.Frame(1.0f / 60.0f);
+
+	// Scattered: a root alone, a child and then its root, a child alone, or a root and then its
+	// child; one new object queued and then freed at once, so the batch holds a stale entry.
+	std::vector<int> fate(kRoots, 0); // 0 kept, 1 gone, 2 only its child gone
+	for (int i = 0; i < kRoots; ++i)
+	{
+		const int r = (i * 149 + 7) % kRoots;
+		if (r % 50 == 49 || r % 5 == 4)
+			continue;
+		GameObject& root = *roots[static_cast<size_t>(r)];
+		GameObject& child = *root.Children().front();
+		switch (r % 5)
+		{
+		case 0: world.scene().Destroy(root); fate[static_cast<size_t>(r)] = 1; break;
+		case 1: world.scene().Destroy(child); world.scene().Destroy(root); fate[static_cast<size_t>(r)] = 1; break;
+		case 2: world.scene().Destroy(child); fate[static_cast<size_t>(r)] = 2; break;
+		case 3: world.scene().Destroy(root); world.scene().Destroy(child); fate[static_cast<size_t>(r)] = 1; break;
+		}
+	}
+	GameObject* stale = world.scene().FindRoot("N3");
+	world.scene().Destroy(*stale);
+	world.scene().DestroyImmediate(*stale);
+	world.Frame(1.0f / 60.0f);
+
+	std::vector<std::string> names;
+	std::vector<std::string> tagged;
+	for (int r = 0; r < kRoots; ++r)
+	{
+		if (r % 50 == 49 || fate[static_cast<size_t>(r)] == 1)
+			continue;
+		const std::string name = "R" + std::to_string(r);
+		names.push_back(name);
+		if (r % 2 == 0)
+			tagged.push_back(name);
+		if (fate[static_cast<size_t>(r)] == 0)
+		{
+			names.push_back(name + "c");
+			if (r % 3 == 0)
+				names.push_back(name + "g");
+		}
+	}
+	for (int j = 0; j < 8; ++j)
+		if (j != 3)
+		{
+			names.push_back("N" + std::to_string(j));
+			tagged.push_back("N" + std::to_string(j));
+		}
+	EXPECT_EQ(Names(), names);
+	std::vector<std::string> found;
+	for (const GameObject* o : world.scene().FindAllWithTag(marked))
+		found.push_back(o->Name());
+	EXPECT_EQ(found, tagged);
+	// One slot per object and one per component (one each) left.
+	EXPECT_EQ(world.scene().Slots().LiveCount(), 2 * names.size());
+	for (const GameObject* o : world.scene().Objects())
+		EXPECT_EQ(Count(o->Name() + " OnDestroy"), 0u) << o->Name();
+}
+
 } // namespace
 } // namespace lineup
