@@ -193,6 +193,15 @@ private:
 	{
 		Ref<NewHumanScript> human;
 		Ref<NavAgent> agent;
+		/// What the place's entry (held as `entry`), `human` and `agent` read when the scene's slot
+		/// table had removed `readAt` slots: while no slot was removed since and the place holds the
+		/// same handle, they read the same, without a look in the table each step.
+		bool read = false;
+		uint64_t readAt = 0;
+		ObjectRef entry;
+		GameObject* follower = nullptr;
+		NewHumanScript* humanRead = nullptr;
+		NavAgent* agentRead = nullptr;
 	};
 	std::vector<FollowerParts> mFollowerParts;
 	ObjectRef mainCamera;

@@ -153,16 +153,18 @@ std::optional<std::array<Vec3, 2>> MainScript::FindPositionBehind(float dB, cons
 
 namespace {
 
-/// `o`'s first live T, as GetComponent finds it, from the one found there before when that one still
-/// lives on `o`: components are only ever added after it, so while it lives it stays the first one.
+/// `o`'s first live T, as GetComponent finds it, from the one found there before (`kept`, which
+/// reads `read`) when that one still lives on `o`: components are only ever added after it, so while
+/// it lives it stays the first one.
 template <class T>
-T* KeptComponent(Ref<T>& kept, const GameObject& o)
+T* KeptComponent(Ref<T>& kept, T*& read, const GameObject& o)
 {
-	T* c = kept.Get();
+	T* c = read;
 	if (c != nullptr && !c->IsDestroyed() && &c->gameObject() == &o)
 		return c;
 	c = o.GetComponent<T>();
 	kept = Ref<T>(c);
+	read = c;
 	return c;
 }
 
@@ -173,19 +175,35 @@ void MainScript::SteerCrowd()
 	// Room for a part per place, made when the list's own room grows (so never in a steady step).
 	if (mFollowerParts.size() < followHumansList.size())
 		mFollowerParts.resize(followHumansList.capacity());
+	// The follower at a place of the list; the place's parts are read again only when a slot was
+	// removed or the place holds another entry.
+	const SlotTable& slots = scene().Slots();
+	auto readPlace = [&slots](FollowerParts& parts, const ObjectRef& entry) {
+		if (!parts.read || parts.readAt != slots.Removals() || !entry.SameHandle(parts.entry))
+		{
+			parts.entry = entry;
+			parts.follower = entry.Get();
+			parts.humanRead = parts.human.Get();
+			parts.agentRead = parts.agent.Get();
+			parts.readAt = slots.Removals();
+			parts.read = true;
+		}
+		return parts.follower;
+	};
 	if (isAttackingEnemy)
 	{
 		for (size_t n = followHumansList.size(); n-- > 0;)
 		{
-			GameObject* follower = followHumansList[n].Get();
+			FollowerParts& parts = mFollowerParts[n];
+			GameObject* follower = readPlace(parts, followHumansList[n]);
 			if (follower == nullptr)
 			{
 				followHumansList.erase(followHumansList.begin() + static_cast<std::ptrdiff_t>(n));
 				continue;
 			}
-			const NewHumanScript* human = KeptComponent(mFollowerParts[n].human, *follower);
+			const NewHumanScript* human = KeptComponent(parts.human, parts.humanRead, *follower);
 			if (human != nullptr && human->isNavMeshing && futureCollider != nullptr)
-				if (NavAgent* agent = KeptComponent(mFollowerParts[n].agent, *follower))
+				if (NavAgent* agent = KeptComponent(parts.agent, parts.agentRead, *follower))
 					agent->SetDestination(futureCollider->transform().Position());
 		}
 		return;
@@ -196,15 +214,16 @@ void MainScript::SteerCrowd()
 	// place waits for the next step.
 	for (size_t i = 0; i < followHumansList.size(); ++i)
 	{
-		GameObject* follower = followHumansList[i].Get();
+		FollowerParts& parts = mFollowerParts[i];
+		GameObject* follower = readPlace(parts, followHumansList[i]);
 		if (follower == nullptr)
 		{
 			followHumansList.erase(followHumansList.begin() + static_cast<std::ptrdiff_t>(i));
 			continue;
 		}
-		const NewHumanScript* human = KeptComponent(mFollowerParts[i].human, *follower);
+		const NewHumanScript* human = KeptComponent(parts.human, parts.humanRead, *follower);
 		if (human != nullptr && human->isNavMeshing)
-			if (NavAgent* agent = KeptComponent(mFollowerParts[i].agent, *follower))
+			if (NavAgent* agent = KeptComponent(parts.agent, parts.agentRead, *follower))
 				agent->SetDestination(position);
 	}
 }

@@ -274,6 +274,27 @@ TEST_F(Followers, CrowdSteeringReachesEachListedFollowersLiveAgentThroughChanges
 	}
 }
 
+// A place taken by another follower while nothing in the scene goes: the place steers the follower
+// it holds now, not the one it held before.
+TEST_F(Followers, CrowdSteeringFollowsAPlaceTakenOverWithNothingRemoved)
+{
+	GroundStrip(-20.0f, 20.0f);
+	SpawnHero({{"isCrowdMode", true}}, Vec3(1.0f, 0.0f, 2.0f));
+	GameObject& a = SpawnFollower(*this, Vec3(0.0f, 0.0f, -3.0f));
+	auto& list = S<std::vector<ObjectRef>>("followHumansList");
+	Steps(2);
+	GameObject& b = SpawnFollower(*this, Vec3(0.0f, 0.0f, -5.0f));
+	list.pop_back();
+	list[0] = ObjectRef(b);
+	const uint64_t removals = game.scene().Slots().Removals();
+	const Vec3 aWas = a.GetComponent<NavAgent>()->Destination();
+	heroObject->transform().SetPosition(Vec3(4.0f, 0.0f, 2.0f));
+	Steps(1);
+	ASSERT_EQ(game.scene().Slots().Removals(), removals) << "the case needs a step that removes nothing";
+	EXPECT_EQ(b.GetComponent<NavAgent>()->Destination(), HeroPosition());
+	EXPECT_EQ(a.GetComponent<NavAgent>()->Destination(), aWas);
+}
+
 TEST_F(Followers, CrowdSteeringDropsGoneFollowersOneAtATimeWhenWalkingForward)
 {
 	GroundStrip(-20.0f, 20.0f);
