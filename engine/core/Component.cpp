@@ -28,6 +28,23 @@ Scene& Component::scene() const { return *mScene; }
 World& Component::world() const { return mScene->world(); }
 const SlotTable* Component::Slots() const { return &mScene->Slots(); }
 
+void Component::RestHooks(uint8_t hooks)
+{
+	if ((mResting & hooks) == hooks)
+		return;
+	mResting |= hooks;
+	// Its activity is unchanged: only its pass hooks are.
+	mScene->RefreshHooks(*this);
+}
+
+void Component::WakeHooks(uint8_t hooks)
+{
+	if ((mResting & hooks) == 0)
+		return;
+	mResting &= static_cast<uint8_t>(~hooks);
+	mScene->RefreshHooks(*this);
+}
+
 void Component::SetEnabled(bool enabled)
 {
 	if (mEnabled == enabled)

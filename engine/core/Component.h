@@ -117,10 +117,20 @@ public:
 	bool IsStarted() const { return mStarted; }
 	/// The hooks its type overrides (ComponentHooks bits); all of them for a type-less component.
 	uint8_t Hooks() const { return mType != nullptr ? mType->hooks : static_cast<uint8_t>(kAllHooks); }
+	/// The hooks it rests (RestHooks): the passes call them not.
+	uint8_t RestingHooks() const { return mResting; }
 
 	// Ref support.
 	const SlotTable* Slots() const;
 	SlotHandle Handle() const { return mHandle; }
+
+protected:
+	/// Takes the component out of the passes of these hooks (ComponentHooks bits) until WakeHooks:
+	/// for a hook that has nothing to do until one of the component's own calls gives it work. The
+	/// passes then pass over it without reading it. Woken in a pass, it is called when the pass
+	/// reaches its place, as any component enabled then.
+	void RestHooks(uint8_t hooks);
+	void WakeHooks(uint8_t hooks);
 
 private:
 	friend class GameObject;
@@ -142,6 +152,7 @@ private:
 	bool mEnabledCalled = false; ///< OnEnable ran and OnDisable has not
 	bool mDestroyed = false;
 	bool mActive = false; ///< IsActiveAndEnabled(), set by Scene::Refresh whenever one of its inputs changes
+	uint8_t mResting = 0; ///< hooks taken out of the passes (RestHooks)
 };
 
 template <class T>

@@ -90,8 +90,8 @@ public:
 	/// Components in creation order (null where one was freed this frame until compaction).
 	const std::vector<Component*>& ComponentsInOrder() const { return mComponents; }
 	/// Beside each place of ComponentsInOrder: the hooks a pass calls on its component now
-	/// (ComponentHooks bits): those its type overrides while it is active and enabled and has
-	/// started, none otherwise. Kept on every change, so a pass reads no component it passes over.
+	/// (ComponentHooks bits): those its type overrides and it does not rest (Component::RestHooks)
+	/// while it is active and enabled and has started, none otherwise. Kept on every change, so a pass reads no component it passes over.
 	const std::vector<uint8_t>& ComponentPassHooksInOrder() const { return mComponentHooks; }
 	size_t ObjectCount() const { return mObjects.size(); }
 

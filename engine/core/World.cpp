@@ -202,7 +202,7 @@ void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 		{
 			const bool active = c->IsEnabled() && !c->IsDestroyed() && c->gameObject().ActiveInHierarchy() && !c->gameObject().IsDestroyed();
 			assert(c->IsActiveAndEnabled() == active);
-			assert(((hooks[i] & bit) != 0) == (active && c->IsStarted() && (c->Hooks() & bit) != 0));
+			assert(((hooks[i] & bit) != 0) == (active && c->IsStarted() && (c->Hooks() & ~c->RestingHooks() & bit) != 0));
 		}
 #endif
 	for (size_t i = 0;; ++i)

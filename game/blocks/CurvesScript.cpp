@@ -37,6 +37,7 @@ void CurvesScript::FixedUpdate()
 			return;
 		maxDividingTime = scaleDividingX.Length();
 		maxCollectingTime = scaleCollectingX.Length();
+		RestWhileStill();
 		return;
 	}
 	if (isDividingAnimation)
@@ -59,18 +60,27 @@ void CurvesScript::FixedUpdate()
 		}
 		transform().SetLocalScale(Vec3(scaleCollectingX.Evaluate(collectingTimer), scaleCollectingY.Evaluate(collectingTimer), scaleCollectingZ.Evaluate(collectingTimer)));
 	}
+	RestWhileStill();
+}
+
+void CurvesScript::RestWhileStill()
+{
+	if (!isDividingAnimation && !isCollectingAnimation)
+		RestHooks(kHookFixedUpdate);
 }
 
 void CurvesScript::PlayDivide()
 {
 	isDividingAnimation = true;
 	dividingTimer = 0.0f;
+	WakeHooks(kHookFixedUpdate);
 }
 
 void CurvesScript::PlayCollect()
 {
 	isCollectingAnimation = true;
 	collectingTimer = 0.0f;
+	WakeHooks(kHookFixedUpdate);
 }
 
 } // namespace lineup

@@ -47,6 +47,11 @@ public:
 	bool IsDividingAnimation() const { return isDividingAnimation; }
 	bool IsCollectingAnimation() const { return isCollectingAnimation; }
 	float DividingTimer() const { return dividingTimer; }
+
+private:
+	/// Once the lengths are read and neither animation runs, the step has nothing to do until the
+	/// next Play: most of a level's people stand for good.
+	void RestWhileStill();
 };
 
 } // namespace lineup

@@ -250,5 +250,73 @@ TEST(ActiveFlags, ALongPassCallsWhatIsOnWhenItGetsThereWhateverLiesBetween)
 	}
 }
 
+// A component may take its hook out of the passes until something gives it work again. Woken by a
+// hook earlier in the same pass it runs in that pass; by a later one, in the next; resting and
+// disabled flags are independent.
+TEST(ActiveFlags, ARestingHookRunsAgainFromThePassThatReachesItAfterTheWake)
+{
+	struct Sleeper : Component
+	{
+		std::vector<std::string>* log = nullptr;
+		void Update() override
+		{
+			log->push_back("s");
+			RestHooks(kHookUpdate);
+		}
+		void Wake() { WakeHooks(kHookUpdate); }
+	};
+	struct Waker : Component
+	{
+		std::string name;
+		std::vector<std::string>* log = nullptr;
+		Sleeper* sleeper = nullptr;
+		bool wake = false;
+		void Update() override
+		{
+			log->push_back(name);
+			if (wake)
+				sleeper->Wake();
+			wake = false;
+		}
+	};
+	World world{ProjectSettings::Defaults()};
+	std::vector<std::string> log;
+	GameObject& o = world.scene().CreateObject("o");
+	Waker& before = o.AddComponent<Waker>();
+	Sleeper& sleeper = o.AddComponent<Sleeper>();
+	Waker& after = o.AddComponent<Waker>();
+	before.name = "before";
+	after.name = "after";
+	for (Waker* w : {&before, &after})
+	{
+		w->log = &log;
+		w->sleeper = &sleeper;
+	}
+	sleeper.log = &log;
+	using Names = std::vector<std::string>;
+	auto frame = [&] {
+		log.clear();
+		world.Frame(1.0f / 60.0f);
+		return log;
+	};
+	EXPECT_EQ(frame(), (Names{"before", "s", "after"}));
+	EXPECT_EQ(frame(), (Names{"before", "after"}));
+	after.wake = true;
+	EXPECT_EQ(frame(), (Names{"before", "after"}));
+	EXPECT_EQ(frame(), (Names{"before", "s", "after"}));
+	before.wake = true;
+	EXPECT_EQ(frame(), (Names{"before", "s", "after"}));
+	// Resting, then disabled and enabled: still resting. Woken while disabled: runs once enabled.
+	sleeper.SetEnabled(false);
+	sleeper.SetEnabled(true);
+	EXPECT_EQ(frame(), (Names{"before", "after"}));
+	sleeper.SetEnabled(false);
+	sleeper.Wake();
+	EXPECT_EQ(frame(), (Names{"before", "after"}));
+	sleeper.SetEnabled(true);
+	EXPECT_EQ(frame(), (Names{"before", "s", "after"}));
+	EXPECT_EQ(frame(), (Names{"before", "after"}));
+}
+
 } // namespace
 } // namespace lineup

@@ -210,6 +210,26 @@ TEST_F(CurvesScriptTest, PlayDivideDuringTheAnimationRestartsItFromZero)
 	EXPECT_NEAR(ScaleX(pulse), 1.1f, 1e-4f);
 }
 
+TEST_F(CurvesScriptTest, EachAnimationPlayedLongAfterTheLastRunsAsAtFirst)
+{
+	CurvesScript& pulse = Pulse();
+	Steps(30);
+	pulse.PlayCollect();
+	Steps(1);
+	EXPECT_NEAR(ScaleX(pulse), 0.975f, 1e-4f);
+	Steps(30);
+	EXPECT_FALSE(pulse.IsCollectingAnimation());
+	EXPECT_FLOAT_EQ(ScaleX(pulse), 0.5f);
+	pulse.PlayDivide();
+	Steps(1);
+	EXPECT_NEAR(ScaleX(pulse), 1.1f, 1e-4f);
+	Steps(20);
+	EXPECT_FLOAT_EQ(ScaleX(pulse), 2.0f);
+	pulse.PlayCollect();
+	Steps(1);
+	EXPECT_NEAR(ScaleX(pulse), 0.975f, 1e-4f);
+}
+
 TEST_F(CurvesScriptTest, WhenBothRunTheCollectScaleShows)
 {
 	CurvesScript& pulse = Pulse();
