@@ -29,7 +29,7 @@ bool ErodeSmallRadius(rcCompactHeightfield& chf, int radius)
 	const int h = chf.height;
 	const size_t spans = static_cast<size_t>(chf.spanCount);
 	// A mark per span and, for radius 2, its four neighbours as found by the first pass; from Recast's
-	// allocator, so a build's scratch memory serves it too.
+	// allocator, as the rest of the build's arrays.
 	const size_t links = radius == 2 ? 4 * spans : 0;
 	const std::unique_ptr<void, void (*)(void*)> work(rcAlloc(links * sizeof(int) + spans + 1, RC_ALLOC_TEMP), &rcFree);
 	if (work == nullptr)

@@ -1,13 +1,11 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/core/Trig.h"
 #include "engine/nav/NavErode.h"
-#include "engine/nav/ScratchArena.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
-#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,35 +26,6 @@ struct RecastFree
 };
 template <class T>
 using RecastPtr = std::unique_ptr<T, RecastFree>;
-
-/// Recast's arrays of every build come from here (see ScratchArena). Builds of the shipped levels
-/// use up to a few megabytes; larger ones keep this much and give the rest back.
-constexpr size_t kScratchKept = size_t{32} << 20;
-
-/// Never destroyed: a world that outlives the statics (one held by a static of its own) still gives
-/// the buffer back from its destructor.
-ScratchArena& Scratch()
-{
-	static ScratchArena* const arena = new ScratchArena(kScratchKept);
-	return *arena;
-}
-
-void* ScratchAlloc(size_t size, rcAllocHint) { return Scratch().Allocate(size); }
-void ScratchFree(void* p) { Scratch().Free(p); }
-
-/// Routes Recast's allocations to the scratch arena for one build, and ends the build there. Made
-/// before the build's first Recast object, so it goes after the last one is freed.
-struct ScratchScope
-{
-	ScratchScope() { rcAllocSetCustom(&ScratchAlloc, &ScratchFree); }
-	~ScratchScope()
-	{
-		rcAllocSetCustom(nullptr, nullptr);
-		Scratch().Reset();
-	}
-	ScratchScope(const ScratchScope&) = delete;
-	ScratchScope& operator=(const ScratchScope&) = delete;
-};
 
 NavTileData Fail(const char* why)
 {
@@ -130,7 +99,6 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 		cfg.bmax[i] = hi[i];
 	}
 
-	const ScratchScope scratch;
 	rcContext ctx(false);
 	RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
 	if (!solid || !rcCreateHeightfield(&ctx, *solid, w, h, cfg.bmin, cfg.bmax, cs, ch))
@@ -251,9 +219,5 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 	out.polygons = mesh->npolys;
 	return out;
 }
-
-void NavMeshBuilder::ReleaseScratch() { Scratch().Release(); }
-
-size_t NavMeshBuilder::ScratchBytesKept() { return Scratch().GetStats().keptBytes; }
 
 } // namespace lineup

@@ -30,11 +30,6 @@ public:
 	/// each other), keeps the tops no steeper than maxSlope with agentHeight of headroom, erodes them
 	/// by agentRadius and builds one tile covering all of them.
 	static NavTileData Build(const std::vector<NavBox>& boxes, const NavSettings& settings);
-
-	/// Recast's work arrays come from a buffer kept from one build to the next (so a level change
-	/// neither asks the C heap for them nor faults fresh pages in). This gives it back.
-	static void ReleaseScratch();
-	static size_t ScratchBytesKept();
 };
 
 } // namespace lineup

@@ -291,7 +291,6 @@ NavWorld::~NavWorld()
 		a->mNav = nullptr;
 		a->mSlot = -1;
 	}
-	NavMeshBuilder::ReleaseScratch();
 }
 
 bool NavWorld::HasMesh() const { return mImpl->Alive(); }
