@@ -59,6 +59,7 @@ struct ColliderProxy : PooledAllocation
 	// what the Bullet side was built from, where a difference means a rebuild, and the version of
 	// the pose last pushed.
 	Collider* collider = nullptr;
+	Transform* transform = nullptr; ///< the collider's (a component never changes objects)
 	const void* parent = nullptr; ///< parent transform when placed (a change re-evaluates the owner)
 	uint64_t worldVersion = 0;    ///< of the collider's transform when its pose was last pushed
 	ColliderShape shape;
@@ -101,16 +102,22 @@ struct BodyProxy : PooledAllocation
 	// First what the sync reads and writes of every body before every step: the settings the Bullet
 	// body was configured with (compared with the component's), the pending moves, the pose.
 	Rigidbody* body = nullptr;
+	/// The body's transform: a component never changes objects, and the passes over the bodies
+	/// reach it without reading the component again.
+	Transform* transform = nullptr;
 	std::unique_ptr<btRigidBody> rb;
 	uint64_t writtenVersion = 0; ///< object's world version after the last push or write-back
-	std::optional<Vec3> movePosition;
-	std::optional<Quat> moveRotation;
 	bool kinematic = false;
+	/// `rb` is in Bullet's world (kept as it is added and removed there, so the passes need not
+	/// read Bullet's body to know).
+	bool inWorld = false;
 	bool useGravity = true;
 	bool freeze[6] = {};
+	bool shapeDirty = true;
 	float mass = 1.0f;
 	int layer = 0;
-	bool shapeDirty = true;
+	std::optional<Vec3> movePosition;
+	std::optional<Quat> moveRotation;
 	/// A kinematic body out of Bullet's world (no solid collider) keeps its transform's pose here
 	/// instead of in Bullet: nothing reads it there until Configure puts the body in.
 	bool poseDeferred = false;
@@ -192,6 +199,9 @@ struct PhysicsWorld::Impl
 	uint64_t nextSerial = 1;
 	uint64_t triggerPasses = 0; ///< FindTriggerPairs run so far
 	bool anyShapeDirty = false; ///< some body's shapeDirty may be set (FlushBodies looks only then)
+	/// Bodies not kinematic (BodyProxy::kinematic false). Only those are moved by a step: with none,
+	/// the passes after the step that look for them are left out.
+	size_t dynamicBodies = 0;
 
 	struct PairKey
 	{
@@ -259,6 +269,9 @@ struct PhysicsWorld::Impl
 	void PrefetchBodyAhead(size_t i, bool transforms) const;
 	bool SettingsChanged(const BodyProxy& b) const;
 	void TeleportBody(BodyProxy& b);
+	/// Puts the body into Bullet's world, or takes it out, noting it in BodyProxy::inWorld.
+	void AddToWorld(BodyProxy& b);
+	void RemoveFromWorld(BodyProxy& b);
 	void WakeAround(const btCollisionObject& object);
 
 	/// Adds the pending standalone objects to Bullet's world. Call before anything reads or steps it.
@@ -281,6 +294,8 @@ struct PhysicsWorld::Impl
 	void AddFound(const ColliderProxy* a, const ColliderProxy* b);
 	/// `pair`: its place in the broadphase's pair list when it is a pair of standalone boxes, else -1.
 	void AddFound(PairSide a, PairSide b, int pair = -1);
+	/// The same for a pair of standalone colliders, from their entries.
+	void AddFound(const PhysicsEntry& a, const PhysicsEntry& b, int pair);
 	void ForgetContactsOf(const ColliderProxy& p);
 
 	/// The collider behind a collision object; `childIndex` selects the child of a body's compound.

@@ -177,8 +177,8 @@ PhysicsWorld::Impl::~Impl()
 	// Bullet's world must not outlive objects it still lists, and no component may keep a pointer here.
 	for (auto& b : bodies)
 	{
-		if (b->rb->isInWorld())
-			dynamics.removeRigidBody(b->rb.get());
+		if (b->inWorld)
+			RemoveFromWorld(*b);
 		b->body->mProxy = nullptr;
 		b->body->mPhysics = nullptr;
 	}
@@ -481,7 +481,7 @@ void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object)
 	const btVector3 hi = h->m_aabbMax + slack;
 	for (auto& b : bodies)
 	{
-		if (b->kinematic || !b->rb->isInWorld() || b->rb.get() == &object)
+		if (b->kinematic || !b->inWorld || b->rb.get() == &object)
 			continue;
 		const btBroadphaseProxy* bh = b->rb->getBroadphaseHandle();
 		if (TestAabbAgainstAabb2(lo, hi, bh->m_aabbMin, bh->m_aabbMax))
@@ -491,16 +491,16 @@ void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object)
 
 void PhysicsWorld::Impl::RebuildBody(BodyProxy& b)
 {
-	if (b.rb->isInWorld())
+	if (b.inWorld)
 	{
 		WakeAround(*b.rb);
-		dynamics.removeRigidBody(b.rb.get());
+		RemoveFromWorld(b);
 	}
 	while (b.compound.getNumChildShapes() > 0)
 		b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
 	b.retired.clear();
 
-	const Transform& bt = b.body->transform();
+	const Transform& bt = *b.transform;
 	const btTransform bodyPose = PoseOf(bt);
 	const btTransform toBody = bodyPose.inverse();
 	for (ColliderProxy* child : b.children)
@@ -548,9 +548,11 @@ void PhysicsWorld::Impl::Configure(BodyProxy& b, bool resetVelocity)
 	}
 	// Bullet caches filter decisions and static/kinematic state per pair: every change is a remove,
 	// reconfigure, re-add (changing flags in place leaves bodies hanging or falling through).
-	if (rb.isInWorld())
-		dynamics.removeRigidBody(&rb);
+	if (b.inWorld)
+		RemoveFromWorld(b);
 
+	if (b.kinematic != r.isKinematic)
+		dynamicBodies = b.kinematic ? dynamicBodies + 1 : dynamicBodies - 1;
 	b.kinematic = r.isKinematic;
 	b.useGravity = r.useGravity;
 	b.mass = r.mass;
@@ -602,8 +604,20 @@ void PhysicsWorld::Impl::Configure(BodyProxy& b, bool resetVelocity)
 	// collider or a switch to dynamic configures it again and puts it in.
 	if (b.kinematic && b.children.empty())
 		return;
-	dynamics.addRigidBody(&rb, GroupOf(b.layer), MaskOf(b.layer));
+	AddToWorld(b);
 	rb.setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::Impl::AddToWorld(BodyProxy& b)
+{
+	dynamics.addRigidBody(b.rb.get(), GroupOf(b.layer), MaskOf(b.layer));
+	b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveFromWorld(BodyProxy& b)
+{
+	dynamics.removeRigidBody(b.rb.get());
+	b.inWorld = false;
 }
 
 void PhysicsWorld::Impl::FlushBodies()
@@ -618,12 +632,12 @@ void PhysicsWorld::Impl::FlushBodies()
 
 void PhysicsWorld::Impl::TeleportBody(BodyProxy& b)
 {
-	const btTransform pose = PoseOf(b.body->transform());
+	const btTransform pose = PoseOf(*b.transform);
 	// Out and in again: a teleport must not keep the pairs and contact points of the old place.
-	dynamics.removeRigidBody(b.rb.get());
+	RemoveFromWorld(b);
 	b.rb->setWorldTransform(pose);
 	b.rb->setInterpolationWorldTransform(pose);
-	dynamics.addRigidBody(b.rb.get(), GroupOf(b.layer), MaskOf(b.layer));
+	AddToWorld(b);
 	const bool gravityOn = !b.kinematic && b.useGravity;
 	b.rb->setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
 	b.rb->activate(true);
@@ -662,7 +676,7 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 	{
 		PrefetchBodyAhead(i, false);
 		BodyProxy* b = bodies[i].get();
-		Transform& t = b->body->transform();
+		Transform& t = *b->transform;
 		if (applyMoves && b->movePosition)
 			t.SetPosition(*b->movePosition);
 		if (applyMoves && b->moveRotation)
@@ -676,6 +690,12 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 			Configure(*b, b->kinematic != b->body->isKinematic);
 	}
 
+	struct VersionAhead
+	{
+		const ColliderProxy* proxy = nullptr;
+		uint64_t version = 0;
+	};
+	VersionAhead versionsAhead[kPrefetchAhead];
 	for (size_t i = 0; i < colliders.size(); ++i)
 	{
 		// Each collider is reached through three records (its proxy, its component, its object), and
@@ -690,20 +710,27 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 		if (i + 3 * kPrefetchAhead < colliders.size())
 			PrefetchLines(colliders[i + 3 * kPrefetchAhead]->collider, sizeof(Collider) + sizeof(ColliderShape)); // and the shape fields after
 		if (i + 2 * kPrefetchAhead < colliders.size())
-			PrefetchLines(&colliders[i + 2 * kPrefetchAhead]->collider->transform(), sizeof(Transform));
+			PrefetchLines(colliders[i + 2 * kPrefetchAhead]->transform, sizeof(Transform));
 		if (i + kPrefetchAhead < colliders.size())
 		{
 			// The objects lie in the order Bullet walks them, not in this list's: only those whose pose
-			// will be pushed are asked for.
+			// will be pushed are asked for. The version read for that is kept for the collider's turn
+			// (nothing in this loop moves a transform).
 			const ColliderProxy& ahead = *colliders[i + kPrefetchAhead];
-			if (ahead.object && !ahead.inCompound && ahead.collider->transform().WorldVersion() != ahead.worldVersion)
+			VersionAhead& kept = versionsAhead[(i + kPrefetchAhead) % kPrefetchAhead];
+			kept.proxy = nullptr;
+			if (ahead.object && !ahead.inCompound)
 			{
-				PrefetchLines(&ahead.object->getWorldTransform(), sizeof(btTransform));
-				Prefetch(&ahead.entry.posedAt);
+				kept = {&ahead, ahead.transform->WorldVersion()};
+				if (kept.version != ahead.worldVersion)
+				{
+					PrefetchLines(&ahead.object->getWorldTransform(), sizeof(btTransform));
+					Prefetch(&ahead.entry.posedAt);
+				}
 			}
 		}
 		ColliderProxy& p = *colliders[i];
-		const Transform& t = p.collider->transform();
+		const Transform& t = *p.transform;
 		if (!p.placed || t.Parent() != p.parent || FieldsChanged(p))
 		{
 			Unplace(p);
@@ -716,7 +743,8 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 				MarkShapeDirty(*p.owner);
 			continue;
 		}
-		const uint64_t version = t.WorldVersion();
+		const VersionAhead& kept = versionsAhead[i % kPrefetchAhead];
+		const uint64_t version = kept.proxy == &p ? kept.version : t.WorldVersion();
 		if (version == p.worldVersion)
 			continue;
 		if (t.LossyScale() != p.scale)
@@ -736,12 +764,12 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 	{
 		PrefetchBodyAhead(i, true);
 		BodyProxy* b = bodies[i].get();
-		const Transform& t = b->body->transform();
+		const Transform& t = *b->transform;
 		const uint64_t version = t.WorldVersion();
 		if (version == b->writtenVersion)
 			continue;
 		b->writtenVersion = version;
-		if (b->kinematic && !b->rb->isInWorld())
+		if (b->kinematic && !b->inWorld)
 		{
 			// A person's body: only its triggers are in the world, and they follow on their own.
 			b->deferredPosition = t.Position();
@@ -754,7 +782,7 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 			// from the two.
 			b->written = PoseOf(t);
 			b->rb->setWorldTransform(b->written);
-			if (updateAabbs && b->rb->isInWorld())
+			if (updateAabbs && b->inWorld)
 				dynamics.updateSingleAabb(b->rb.get());
 		}
 		else if (PoseOf(t).getOrigin() == b->written.getOrigin())
@@ -775,16 +803,19 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 
 void PhysicsWorld::Impl::WriteBack()
 {
+	// Only dynamic bodies are moved by the step.
+	if (dynamicBodies == 0)
+		return;
 	bool anyMoved = false;
 	for (auto& b : bodies)
 	{
-		if (b->kinematic || !b->rb->isInWorld())
+		if (b->kinematic || !b->inWorld)
 			continue;
 		const btTransform& w = b->rb->getWorldTransform();
 		if (w == b->written)
 			continue;
 		b->written = w;
-		Transform& t = b->body->transform();
+		Transform& t = *b->transform;
 		t.SetPositionAndRotation(ToVec3(w.getOrigin()), ToQuat(w.getRotation()));
 		b->writtenVersion = t.WorldVersion();
 		anyMoved = true;
@@ -810,9 +841,10 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 	// in the step (riders were pushed in the write-back): their boxes are refreshed in the order of
 	// Bullet's own refresh of every awake object, so new pairs enter the pair list in the same order.
 	moved.clear();
-	for (auto& b : bodies)
-		if (!b->kinematic && b->rb->isInWorld() && b->rb->isActive())
-			moved.push_back(b->rb.get());
+	if (dynamicBodies != 0)
+		for (auto& b : bodies)
+			if (!b->kinematic && b->inWorld && b->rb->isActive())
+				moved.push_back(b->rb.get());
 	std::sort(moved.begin(), moved.end(), [](const btRigidBody* x, const btRigidBody* y) { return x->getWorldArrayIndex() < y->getWorldArrayIndex(); });
 	for (btRigidBody* rb : moved)
 		dynamics.updateSingleAabb(rb);
@@ -868,7 +900,7 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 					PairMemo::Set(pair, pass, overlap, memo.Place());
 				}
 				if (overlap)
-					AddFound(PairSide{e0->serial, e0->component, e0->trigger}, PairSide{e1->serial, e1->component, e1->trigger}, i);
+					AddFound(*e0, *e1, i);
 				continue;
 			}
 		}
@@ -970,6 +1002,21 @@ void PhysicsWorld::Impl::AddFound(const ColliderProxy* a, const ColliderProxy* b
 	// again before the step, and a serial never changes. Reading them here spares a visit to each
 	// collider of every pair.
 	AddFound(PairSide{a->serial, a->collider, a->trigger}, PairSide{b->serial, b->collider, b->trigger});
+}
+
+void PhysicsWorld::Impl::AddFound(const PhysicsEntry& a, const PhysicsEntry& b, int pair)
+{
+	// As the sides' records would, read straight from the entries: sides built in memory and read
+	// back whole stalled the pass on every pair.
+	if (a.component == b.component || !(a.trigger || b.trigger))
+		return;
+	const bool swap = a.serial > b.serial;
+	const PhysicsEntry& lo = swap ? b : a;
+	const PhysicsEntry& hi = swap ? a : b;
+	const PairKey key{lo.serial, hi.serial};
+	if (!found.empty() && found.back().key == key)
+		return;
+	found.push_back({key, lo.component, hi.component, pair});
 }
 
 void PhysicsWorld::Impl::AddFound(PairSide a, PairSide b, int pair)
@@ -1103,6 +1150,7 @@ void PhysicsWorld::AddCollider(Collider& collider)
 		collider.mPhysicsSerial = NextColliderSerial();
 	auto p = std::make_unique<ColliderProxy>();
 	p->collider = &collider;
+	p->transform = &collider.transform();
 	p->serial = collider.mPhysicsSerial;
 	p->index = mImpl->colliders.size();
 	collider.mProxy = p.get();
@@ -1142,6 +1190,7 @@ void PhysicsWorld::AddBody(Rigidbody& body)
 	Impl& m = *mImpl;
 	auto b = std::make_unique<BodyProxy>();
 	b->body = &body;
+	b->transform = &body.transform();
 	b->index = m.bodies.size();
 	btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &b->compound, btVector3(0, 0, 0));
 	b->rb = std::make_unique<btRigidBody>(info);
@@ -1152,6 +1201,7 @@ void PhysicsWorld::AddBody(Rigidbody& body)
 	body.mPhysics = this;
 	BodyProxy& ref = *b;
 	m.bodies.push_back(std::move(b));
+	++m.dynamicBodies; // not kinematic until configured
 	m.anyShapeDirty = true; // a new body's compound is yet to be built
 
 	// Colliders below the body that were standalone (or on a farther body) now move with it. The
@@ -1183,11 +1233,13 @@ void PhysicsWorld::RemoveBody(Rigidbody& body, bool teardown)
 	if (b == nullptr)
 		return;
 	Impl& m = *mImpl;
-	if (b->rb->isInWorld())
+	if (b->inWorld)
 	{
 		m.WakeAround(*b->rb);
-		m.dynamics.removeRigidBody(b->rb.get());
+		m.RemoveFromWorld(*b);
 	}
+	if (!b->kinematic)
+		--m.dynamicBodies;
 	// A body enabled again carries on with its velocity.
 	body.mVelocity = ToVec3(b->rb->getLinearVelocity());
 	body.mAngularVelocity = ToVec3(b->rb->getAngularVelocity());
