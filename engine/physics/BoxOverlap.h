@@ -11,5 +11,8 @@ namespace lineup {
 /// count as overlapping on their cross axis, where the face axes already decide. This is the
 /// overlap Bullet's box-box contact test reports as contacts at zero or negative distance.
 bool BoxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb);
+/// The same test one axis after another, stopping at the first that separates: what BoxesOverlap
+/// must answer for every pair of boxes.
+bool BoxesOverlapPlain(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb);
 
 } // namespace lineup
