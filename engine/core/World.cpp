@@ -238,18 +238,26 @@ void World::DeliverContacts()
 	// by handle from the first hook on, and looked up again after a hook whenever the scene has
 	// removed a slot since; the delivery stops when one is gone. Until then the pointers stand.
 	const SlotTable& slots = mScene->Slots();
-	auto deliver = [&slots](Collider& selfCollider, Collider& otherCollider, bool began) {
+	// Whether any component of the object may hear contacts: one without cannot be called.
+	auto mayHear = [](const GameObject* object) { return object != nullptr && object->NextTriggerHearer(0) < object->Components().size(); };
+	auto deliver = [&slots, &mayHear](Collider& selfCollider, Collider& otherCollider, bool began) {
 		GameObject* own = &selfCollider.gameObject();
 		GameObject* bodyObject = selfCollider.AttachedBodyObject();
 		// The collider's object, then its body's object when that is another one.
 		GameObject* targets[2] = {own, bodyObject == own ? nullptr : bodyObject};
+		// Most sides (the ground, a body whose scripts listen elsewhere) have nobody to call.
+		if (!mayHear(targets[0]) && !mayHear(targets[1]))
+			return;
 		Collider* s = &selfCollider;
 		Collider* o = &otherCollider;
-		Ref<Collider> self;
-		Ref<Collider> other;
-		ObjectRef targetRefs[2];
+		// Every object and component of the world holds a slot in its scene's table (Ref's table).
+		SlotHandle self;
+		SlotHandle other;
+		SlotHandle targetHandles[2];
 		bool held = false;
 		uint64_t removals = 0;
+		auto again = [&slots](SlotHandle h) { return static_cast<GameObject*>(slots.Get(h)); };
+		auto againCollider = [&slots](SlotHandle h) { return static_cast<Collider*>(static_cast<Component*>(slots.Get(h))); };
 		for (int k = 0; k < 2; ++k)
 		{
 			GameObject* target = targets[k];
@@ -266,10 +274,11 @@ void World::DeliverContacts()
 					continue;
 				if (!held)
 				{
-					self = Ref<Collider>(s);
-					other = Ref<Collider>(o);
-					targetRefs[0] = ObjectRef(targets[0]);
-					targetRefs[1] = ObjectRef(targets[1]);
+					self = s->Handle();
+					other = o->Handle();
+					targetHandles[0] = targets[0]->Handle();
+					if (targets[1] != nullptr)
+						targetHandles[1] = targets[1]->Handle();
 					removals = slots.Removals();
 					held = true;
 				}
@@ -281,10 +290,10 @@ void World::DeliverContacts()
 				if (slots.Removals() != removals)
 				{
 					removals = slots.Removals();
-					targets[1] = targetRefs[1].Get();
-					target = targetRefs[k].Get();
-					s = self.Get();
-					o = other.Get();
+					targets[1] = targets[1] == nullptr ? nullptr : again(targetHandles[1]);
+					target = targets[k] == nullptr ? nullptr : again(targetHandles[k]);
+					s = againCollider(self);
+					o = againCollider(other);
 				}
 			}
 		}
