@@ -17,6 +17,7 @@ namespace {
 struct PairFinder : btDbvt::ICollide
 {
 	btOverlappingPairCache* pairs = nullptr;
+	uint64_t* edits = nullptr; ///< LayerBroadphase::mPairEdits
 
 	void Process(const btDbvtNode* a, const btDbvtNode* b) override
 	{
@@ -31,6 +32,7 @@ struct PairFinder : btDbvt::ICollide
 		// is asked only for pairs the cache does not hold.
 		if (pairs->findPair(pa, pb) != nullptr)
 			return;
+		++*edits;
 		pairs->addOverlappingPair(pa, pb);
 	}
 };
@@ -111,6 +113,7 @@ void LayerBroadphase::FinishBatch()
 	leaves.reserve(mBatch.size());
 	PairFinder finder;
 	finder.pairs = &mPairs;
+	finder.edits = &mPairEdits;
 	for (size_t from = 0; from < mBatch.size();)
 	{
 		const int tree = mBatch[from]->tree;
@@ -159,6 +162,7 @@ void LayerBroadphase::FindPairs(LayerProxy& proxy)
 {
 	PairFinder finder;
 	finder.pairs = &mPairs;
+	finder.edits = &mPairEdits;
 	// A pair needs each side's group in the other's mask; the pair cache's filter checks both ways,
 	// so only the trees of the groups this proxy accepts can hold one.
 	for (uint32_t bits = static_cast<uint32_t>(proxy.m_collisionFilterMask); bits != 0; bits &= bits - 1)
@@ -193,6 +197,7 @@ void LayerBroadphase::destroyProxy(btBroadphaseProxy* absProxy, btDispatcher* di
 	auto* proxy = static_cast<LayerProxy*>(absProxy);
 	mTrees[proxy->tree].remove(proxy->leaf);
 	mChanged |= uint32_t(1) << proxy->tree;
+	++mPairEdits;
 	mPairs.removeOverlappingPairsContainingProxy(proxy, dispatcher);
 	proxy->~LayerProxy();
 	btAlignedFree(proxy);
@@ -266,7 +271,10 @@ void LayerBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher)
 		if ((a->leafChangedAt != mPass && b->leafChangedAt != mPass) || Intersect(a->leaf->volume, b->leaf->volume))
 			++i;
 		else
+		{
+			++mPairEdits;
 			mPairs.removeOverlappingPair(a, b, dispatcher); // the last pair takes its place
+		}
 	}
 	++mPass;
 }
@@ -308,6 +316,7 @@ void LayerBroadphase::ReservePairs(int pairs)
 		placeholders[i].m_collisionFilterGroup = -1;
 		placeholders[i].m_collisionFilterMask = -1;
 	}
+	++mPairEdits;
 	btOverlapFilterCallback* filter = mPairs.getOverlapFilterCallback();
 	mPairs.setOverlapFilterCallback(nullptr);
 	for (int i = 1; i <= extra; ++i)

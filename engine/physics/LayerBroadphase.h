@@ -71,6 +71,10 @@ public:
 	/// up to that count grow neither. The pairs held keep their order.
 	void ReservePairs(int pairs);
 	int PairCapacity() const { return mPairs.getOverlappingPairArray().capacity(); }
+	/// Counts the broadphase's additions and removals of pairs (a pair offered to the cache counts
+	/// whether or not its filter takes it): while it stays the same, the pair list holds the same
+	/// pairs in the same order. Pairs are added and removed only through this broadphase.
+	uint64_t PairEdits() const { return mPairEdits; }
 
 private:
 	/// Adds the pairs of `proxy` with every proxy of an accepted group whose fattened box overlaps.
@@ -83,6 +87,7 @@ private:
 	uint32_t mChanged = 0; ///< trees changed since the last pair pass, one bit each
 	uint32_t mPass = 1;    ///< pair passes that removed pairs, plus one (wraps: then a pair is only tested once more)
 	int mNextId = 0;
+	uint64_t mPairEdits = 0;
 	bool mNeedCleanup = false;
 };
 

@@ -224,6 +224,15 @@ struct PhysicsWorld::Impl
 	std::vector<size_t> lastingAt;
 	std::vector<size_t> fresh;
 	std::vector<TriggerContact> contacts;
+	/// What the trigger pass saw of the broadphase's pair list when it last walked it (`valid`
+	/// false: nothing yet, or `previous` and `contacts` changed since).
+	struct PairListSeen
+	{
+		bool valid = false;
+		uint64_t pairEdits = 0;
+		int pairs = 0;
+	};
+	PairListSeen lastPass;
 	btManifoldArray manifolds;     ///< scratch
 	std::vector<btRigidBody*> moved; ///< scratch: bodies the step moved
 	std::vector<Collider*> collidersBelow; ///< AddBody's scratch

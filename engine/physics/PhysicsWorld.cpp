@@ -855,19 +855,53 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 	const int count = pairs.size();
 	constexpr int kAhead = static_cast<int>(kPrefetchAhead);
 	const uint64_t pass = ++triggerPasses;
+	// The same pairs as at the last pass, in the same order, with nothing forgotten since: while
+	// every pair overlaps as it did then, the pass's list is the last one, every pair lasting, and
+	// none is recorded. The first pair that may differ (a box pair whose answer changed, a pair
+	// settled by Bullet's narrow phase) has the pairs before it recorded from their memos, and
+	// the pass goes on as a full one.
+	const uint64_t edits = broadphase.PairEdits();
+	bool recording = !(lastPass.valid && lastPass.pairEdits == edits && lastPass.pairs == count);
+	lastPass = {true, edits, count};
+	auto recordBefore = [&](int end) {
+		recording = true;
+		for (int k = 0; k < end; ++k)
+		{
+			// Every pair so far was two standalone colliders, either without a trigger or boxes.
+			const PhysicsEntry* e0 = EntryOf(pairs[k].m_pProxy0);
+			const PhysicsEntry* e1 = EntryOf(pairs[k].m_pProxy1);
+			if (e0 != nullptr && e1 != nullptr && e0->collider != nullptr && e1->collider != nullptr && (e0->trigger || e1->trigger) && PairMemo::Of(pairs[k]).Overlap())
+				AddFound(*e0, *e1, k);
+		}
+	};
 	for (int i = 0; i < count; ++i)
 	{
 		// A pair reaches its entries through the broadphase proxies, and its objects' poses only
-		// when it is tested: each record asked for a stride before the next is read through it.
+		// when it is tested: each record asked for a stride before the next is read through it
+		// (the proxy's first line and its user pointer; the entry's head; the pose).
 		if (i + 3 * kAhead < count)
 		{
-			PrefetchLines(pairs[i + 3 * kAhead].m_pProxy0, sizeof(LayerProxy));
-			PrefetchLines(pairs[i + 3 * kAhead].m_pProxy1, sizeof(LayerProxy));
+			const auto* p0 = static_cast<const LayerProxy*>(pairs[i + 3 * kAhead].m_pProxy0);
+			const auto* p1 = static_cast<const LayerProxy*>(pairs[i + 3 * kAhead].m_pProxy1);
+			Prefetch(p0);
+			Prefetch(&p0->userData);
+			Prefetch(p1);
+			Prefetch(&p1->userData);
 		}
 		if (i + 2 * kAhead < count)
-			for (const btBroadphaseProxy* proxy : {pairs[i + 2 * kAhead].m_pProxy0, pairs[i + 2 * kAhead].m_pProxy1})
-				if (const void* entry = static_cast<const LayerProxy*>(proxy)->userData)
-					PrefetchLines(entry, offsetof(PhysicsEntry, body));
+		{
+			constexpr size_t kEntryHead = offsetof(PhysicsEntry, body) - 1;
+			if (const void* entry = static_cast<const LayerProxy*>(pairs[i + 2 * kAhead].m_pProxy0)->userData)
+			{
+				Prefetch(entry);
+				Prefetch(static_cast<const char*>(entry) + kEntryHead);
+			}
+			if (const void* entry = static_cast<const LayerProxy*>(pairs[i + 2 * kAhead].m_pProxy1)->userData)
+			{
+				Prefetch(entry);
+				Prefetch(static_cast<const char*>(entry) + kEntryHead);
+			}
+		}
 		if (i + kAhead < count)
 		{
 			const btBroadphasePair& ahead = pairs[i + kAhead];
@@ -898,14 +932,18 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 				{
 					overlap = BoxesOverlap(o0->getWorldTransform(), e0->boxHalfExtents, o1->getWorldTransform(), e1->boxHalfExtents);
 					PairMemo::Set(pair, pass, overlap, memo.Place());
+					if (!recording && overlap != memo.Overlap())
+						recordBefore(i);
 				}
-				if (overlap)
+				if (overlap && recording)
 					AddFound(*e0, *e1, i);
 				continue;
 			}
 		}
 		else if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE))
 			continue;
+		if (!recording)
+			recordBefore(i);
 		// Two boxes (the common case: trigger volumes, ground, blocks) need only the overlap test, not
 		// Bullet's contact manifold; the pair's algorithm is then never built.
 		const btCollisionShape* s0 = o0->getCollisionShape();
@@ -945,6 +983,13 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 		}
 	}
 	dispatcher.skipTriggers = true;
+	if (!recording)
+	{
+		// The last pass's list, every pair in it lasting.
+		for (TriggerContact& c : contacts)
+			c.began = false;
+		return;
+	}
 
 	// The pairs in key order, each once (the order of a sort of `found`): most pairs last from the
 	// step before, and take their places from the last step's sorted keys; only the new ones are
@@ -1034,6 +1079,7 @@ void PhysicsWorld::Impl::AddFound(PairSide a, PairSide b, int pair)
 
 void PhysicsWorld::Impl::ForgetContactsOf(const ColliderProxy& p)
 {
+	lastPass.valid = false;
 	std::erase_if(previous, [&](const PairKey& k) { return k.lo == p.serial || k.hi == p.serial; });
 	for (TriggerContact& c : contacts)
 		if (c.a == p.collider || c.b == p.collider)

@@ -3,6 +3,8 @@
 
 #include "engine/physics/SphereCollider.h"
 
+#include <algorithm>
+
 namespace lineup::testing {
 namespace {
 
@@ -137,6 +139,67 @@ TEST_F(TriggerContacts, OrderedByColliderCreation)
 		EXPECT_EQ(contacts[i].a->gameObject().Name(), "Ground");
 		EXPECT_EQ(&contacts[i].b->gameObject(), triggers[i]);
 		EXPECT_TRUE(contacts[i].began);
+	}
+}
+
+TEST_F(TriggerContacts, LastingContactsStayInOrderWhileOneOfThemEndsAndBeginsAgain)
+{
+	// Five triggers on the slab, their pairs held by the broadphase throughout (the lifted one stays
+	// within its fattened box): one of them, first, in the middle or last of the list, lifts off and
+	// comes down again, and one is switched off, while the others' contacts last.
+	struct Case
+	{
+		const char* what;
+		int lifted;
+		int switchedOff;
+	};
+	const Case cases[] = {{"the first lifts", 0, 3}, {"the middle one lifts", 2, 4}, {"the last lifts", 4, 0}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		Restart();
+		Ground();
+		std::vector<GameObject*> triggers;
+		for (int i = 0; i < 5; ++i)
+			triggers.push_back(&Box(std::string("T").append(std::to_string(i)), {2.0f * float(i) - 4.0f, 0.4f, 0}, {1, 1, 1}, 0, true));
+		auto expect = [&](const std::vector<int>& touching, const std::vector<int>& began) {
+			const auto& contacts = physics().Contacts();
+			ASSERT_EQ(contacts.size(), touching.size());
+			for (size_t k = 0; k < contacts.size(); ++k)
+			{
+				EXPECT_EQ(contacts[k].a->gameObject().Name(), "Ground") << k;
+				EXPECT_EQ(&contacts[k].b->gameObject(), triggers[size_t(touching[k])]) << k;
+				EXPECT_EQ(contacts[k].began, std::find(began.begin(), began.end(), touching[k]) != began.end()) << k;
+			}
+		};
+		Steps(1);
+		expect({0, 1, 2, 3, 4}, {0, 1, 2, 3, 4});
+		Steps(2);
+		expect({0, 1, 2, 3, 4}, {});
+		GameObject& lifted = *triggers[size_t(c.lifted)];
+		lifted.transform().SetPosition({lifted.transform().Position().x, 0.51f, 0});
+		std::vector<int> others;
+		for (int i = 0; i < 5; ++i)
+			if (i != c.lifted)
+				others.push_back(i);
+		Steps(1);
+		expect(others, {});
+		Steps(1);
+		expect(others, {});
+		lifted.transform().SetPosition({lifted.transform().Position().x, 0.49f, 0});
+		Steps(1);
+		expect({0, 1, 2, 3, 4}, {c.lifted});
+		Steps(1);
+		expect({0, 1, 2, 3, 4}, {});
+		triggers[size_t(c.switchedOff)]->GetComponent<BoxCollider>()->SetEnabled(false);
+		std::vector<int> rest;
+		for (int i = 0; i < 5; ++i)
+			if (i != c.switchedOff)
+				rest.push_back(i);
+		Steps(1);
+		expect(rest, {});
+		Steps(1);
+		expect(rest, {});
 	}
 }
 
