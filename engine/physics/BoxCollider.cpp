@@ -13,6 +13,13 @@ ColliderShape BoxCollider::Shape() const
 	return s;
 }
 
+bool BoxCollider::HasShape(const ColliderShape& shape) const
+{
+	// Shape() is a box of this size with every other field at its default.
+	static const ColliderShape kDefault;
+	return shape.kind == ColliderShape::Kind::Box && shape.size == size && shape.radius == kDefault.radius && shape.height == kDefault.height && shape.direction == kDefault.direction;
+}
+
 void BoxCollider::Reflect(Fields& f)
 {
 	f("center", center);

@@ -11,6 +11,7 @@ public:
 	Vec3 size{1.0f, 1.0f, 1.0f};
 
 	ColliderShape Shape() const override;
+	bool HasShape(const ColliderShape& shape) const override;
 	void Reflect(Fields& f) override;
 	void OnLoaded(LoadErrors& errors) override;
 };

@@ -48,6 +48,8 @@ public:
 	/// This collider's geometry. Shape fields, `center` and `isTrigger` may change at run time; the
 	/// physics world picks the change up at its next step.
 	virtual ColliderShape Shape() const = 0;
+	/// Shape() == shape, without building the shape (the physics world asks before every step).
+	virtual bool HasShape(const ColliderShape& shape) const { return Shape() == shape; }
 
 	void Awake() override;
 	void OnEnable() override;

@@ -30,7 +30,28 @@ void EraseValue(List& list, T* value)
 		list.erase(it);
 }
 
-btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
+/// The world rotation and position of `t` in one walk up its parents: each the same operations in
+/// the same order as Transform::Rotation and Transform::Position, so the same floats.
+void WorldPose(const Transform& t, Quat& rotation, Vec3& position)
+{
+	Quat q = t.LocalRotation();
+	Vec3 p = t.LocalPosition();
+	for (const Transform* u = t.Parent(); u != nullptr; u = u->Parent())
+	{
+		p = u->LocalPosition() + u->LocalRotation() * (u->LocalScale() * p);
+		q = u->LocalRotation() * q;
+	}
+	rotation = q;
+	position = p;
+}
+
+btTransform PoseOf(const Transform& t)
+{
+	Quat q;
+	Vec3 p;
+	WorldPose(t, q, p);
+	return btTransform(ToBt(q), ToBt(p));
+}
 
 /// The entry of a pair's side: kept beside the broadphase proxy for standalone colliders, else read
 /// through the proxy's object.
@@ -39,6 +60,19 @@ const PhysicsEntry* EntryOf(const btBroadphaseProxy* proxy)
 	if (const void* entry = static_cast<const LayerProxy*>(proxy)->userData)
 		return static_cast<const PhysicsEntry*>(entry);
 	return static_cast<const PhysicsEntry*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+}
+
+/// Asks for every cache line of the `Size` bytes from `address`, as PrefetchLines does, with the
+/// number of lines known at compile time: the first byte of each 64 from the start, and the last.
+template <size_t Size>
+inline void PrefetchSpan(const void* address)
+{
+	static_assert(Size > 0);
+	const char* at = static_cast<const char*>(address);
+	for (size_t k = 0; k < Size; k += 64)
+		Prefetch(at + k);
+	if ((Size - 1) % 64 != 0)
+		Prefetch(at + Size - 1);
 }
 
 /// What a pair of standalone boxes keeps in the word Bullet's pair leaves to its user (zero when the
@@ -94,7 +128,20 @@ bool SettledEarlier(const btBroadphasePair& pair, const PhysicsEntry& e0, const 
 // ---------------------------------------------------------------------------------------------
 // Shapes and poses
 
-btTransform ColliderWorldPose(const Collider& c) { return btTransform(ToBt(c.transform().Rotation()), ToBt(c.transform().TransformPoint(c.center))); }
+btTransform ColliderWorldPose(const Collider& c)
+{
+	// Transform::Rotation and Transform::TransformPoint(c.center) in one walk up the parents, each
+	// with the same operations in the same order.
+	const Transform& t = c.transform();
+	Quat q = t.LocalRotation();
+	Vec3 p = t.LocalPosition() + t.LocalRotation() * (t.LocalScale() * c.center);
+	for (const Transform* u = t.Parent(); u != nullptr; u = u->Parent())
+	{
+		p = u->LocalPosition() + u->LocalRotation() * (u->LocalScale() * p);
+		q = u->LocalRotation() * q;
+	}
+	return btTransform(ToBt(q), ToBt(p));
+}
 
 Vec3 BoxHalfExtents(const ColliderShape& shape, const Vec3& scale) { return glm::max(glm::abs(shape.size) * glm::abs(scale) * 0.5f, Vec3(kMinExtent)); }
 
@@ -238,7 +285,7 @@ void PhysicsWorld::Impl::RecordBuiltState(ColliderProxy& p)
 bool PhysicsWorld::Impl::FieldsChanged(const ColliderProxy& p) const
 {
 	const Collider& c = *p.collider;
-	return c.isTrigger != p.trigger || c.gameObject().Layer() != p.layer || c.center != p.center || !(c.Shape() == p.shape);
+	return c.isTrigger != p.trigger || c.gameObject().Layer() != p.layer || c.center != p.center || !c.HasShape(p.shape);
 }
 
 void PhysicsWorld::Impl::Place(ColliderProxy& p)
@@ -653,7 +700,7 @@ void PhysicsWorld::Impl::PrefetchBodyAhead(size_t i, bool transforms) const
 		PrefetchLines(ahead, static_cast<size_t>(reinterpret_cast<const char*>(&ahead->index) - reinterpret_cast<const char*>(ahead)));
 	}
 	if (i + 2 * kPrefetchAhead < bodies.size())
-		PrefetchLines(bodies[i + 2 * kPrefetchAhead]->body, sizeof(Rigidbody));
+		PrefetchSpan<sizeof(Rigidbody)>(bodies[i + 2 * kPrefetchAhead]->body);
 	// The settings' check reads the object's layer; the pose's, its transform's parent and version.
 	if (i + kPrefetchAhead < bodies.size())
 	{
@@ -705,12 +752,12 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 		{
 			// What the sync reads of a proxy lies before its scale.
 			const ColliderProxy* ahead = colliders[i + 4 * kPrefetchAhead].get();
-			PrefetchLines(ahead, static_cast<size_t>(reinterpret_cast<const char*>(&ahead->scale) - reinterpret_cast<const char*>(ahead)));
+			PrefetchSpan<offsetof(ColliderProxy, scale)>(ahead);
 		}
 		if (i + 3 * kPrefetchAhead < colliders.size())
-			PrefetchLines(colliders[i + 3 * kPrefetchAhead]->collider, sizeof(Collider) + sizeof(ColliderShape)); // and the shape fields after
+			PrefetchSpan<sizeof(Collider) + sizeof(ColliderShape)>(colliders[i + 3 * kPrefetchAhead]->collider); // and the shape fields after
 		if (i + 2 * kPrefetchAhead < colliders.size())
-			PrefetchLines(colliders[i + 2 * kPrefetchAhead]->transform, sizeof(Transform));
+			PrefetchSpan<sizeof(Transform)>(colliders[i + 2 * kPrefetchAhead]->transform);
 		if (i + kPrefetchAhead < colliders.size())
 		{
 			// The objects lie in the order Bullet walks them, not in this list's: only those whose pose
@@ -724,7 +771,7 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 				kept = {&ahead, ahead.transform->WorldVersion()};
 				if (kept.version != ahead.worldVersion)
 				{
-					PrefetchLines(&ahead.object->getWorldTransform(), sizeof(btTransform));
+					PrefetchSpan<sizeof(btTransform)>(&ahead.object->getWorldTransform());
 					Prefetch(&ahead.entry.posedAt);
 				}
 			}
@@ -772,8 +819,7 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 		if (b->kinematic && !b->inWorld)
 		{
 			// A person's body: only its triggers are in the world, and they follow on their own.
-			b->deferredPosition = t.Position();
-			b->deferredRotation = t.Rotation();
+			WorldPose(t, b->deferredRotation, b->deferredPosition);
 			b->poseDeferred = true;
 		}
 		else if (b->kinematic)
@@ -909,7 +955,7 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 			const PhysicsEntry* a1 = EntryOf(ahead.m_pProxy1);
 			if (a0 == nullptr || a1 == nullptr || !SettledEarlier(ahead, *a0, *a1))
 				for (const btBroadphaseProxy* proxy : {ahead.m_pProxy0, ahead.m_pProxy1})
-					PrefetchLines(&static_cast<const btCollisionObject*>(proxy->m_clientObject)->getWorldTransform(), sizeof(btTransform));
+					PrefetchSpan<sizeof(btTransform)>(&static_cast<const btCollisionObject*>(proxy->m_clientObject)->getWorldTransform());
 		}
 		btBroadphasePair& pair = pairs[i];
 		const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);

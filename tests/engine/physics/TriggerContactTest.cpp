@@ -203,6 +203,43 @@ TEST_F(TriggerContacts, LastingContactsStayInOrderWhileOneOfThemEndsAndBeginsAga
 	}
 }
 
+TEST_F(TriggerContacts, AColliderResizedAtRunTimeMeetsWhatItNowReaches)
+{
+	// A trigger cube beside a solid one, 0.5 apart along one axis: grown along that axis it reaches
+	// it from the next step on, and shrunk back it leaves again.
+	struct Case
+	{
+		const char* what;
+		Vec3 offset;
+		Vec3 grown;
+	};
+	const Case cases[] = {
+		{"along x", {1.5f, 0, 0}, {2.2f, 1, 1}},
+		{"along y", {0, 1.5f, 0}, {1, 2.2f, 1}},
+		{"along z", {0, 0, 1.5f}, {1, 1, 2.2f}},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		Restart();
+		GameObject& trigger = Box("Trigger", {0, 5, 0}, {1, 1, 1}, 0, true);
+		auto& rec = trigger.AddComponent<ContactRecorder>();
+		Box("Other", Vec3(0, 5, 0) + c.offset, {1, 1, 1});
+		BoxCollider& box = *trigger.GetComponent<BoxCollider>();
+		Steps(2);
+		EXPECT_TRUE(rec.events.empty());
+		box.size = c.grown;
+		Steps(2);
+		ASSERT_EQ(rec.events.size(), 2u);
+		EXPECT_TRUE(rec.events[0].enter);
+		EXPECT_FALSE(rec.events[1].enter);
+		box.size = {1, 1, 1};
+		rec.events.clear();
+		Steps(2);
+		EXPECT_TRUE(rec.events.empty());
+	}
+}
+
 TEST_F(TriggerContacts, SwitchedOffEndsSilentlyAndSwitchedOnBeginsAgain)
 {
 	enum class How
