@@ -242,11 +242,22 @@ void World::DeliverContacts()
 	auto mayHear = [](const GameObject* object) { return object != nullptr && object->NextTriggerHearer(0) < object->Components().size(); };
 	auto deliver = [&slots, &mayHear](Collider& selfCollider, Collider& otherCollider, bool began) {
 		GameObject* own = &selfCollider.gameObject();
+		const bool ownHears = mayHear(own);
+		if (!ownHears)
+		{
+			// The body's object is the own one or an ancestor: when none of them hears, the side
+			// has nobody to call wherever the body is (the ground and its level: no search for it).
+			bool ancestorHears = false;
+			for (const Transform* t = own->transform().Parent(); t != nullptr && !ancestorHears; t = t->Parent())
+				ancestorHears = mayHear(&t->Owner());
+			if (!ancestorHears)
+				return;
+		}
 		GameObject* bodyObject = selfCollider.AttachedBodyObject();
 		// The collider's object, then its body's object when that is another one.
 		GameObject* targets[2] = {own, bodyObject == own ? nullptr : bodyObject};
-		// Most sides (the ground, a body whose scripts listen elsewhere) have nobody to call.
-		if (!mayHear(targets[0]) && !mayHear(targets[1]))
+		// A body whose scripts listen on another object has nobody to call here either.
+		if (!ownHears && !mayHear(targets[1]))
 			return;
 		Collider* s = &selfCollider;
 		Collider* o = &otherCollider;
