@@ -240,19 +240,26 @@ void World::DeliverContacts()
 	const SlotTable& slots = mScene->Slots();
 	// Whether any component of the object may hear contacts: one without cannot be called.
 	auto mayHear = [](const GameObject* object) { return object != nullptr && object->NextTriggerHearer(0) < object->Components().size(); };
-	auto deliver = [&slots, &mayHear](Collider& selfCollider, Collider& otherCollider, bool began) {
+	// Whether a side may have anybody to call. The body's object is the own one or an ancestor: when
+	// none of them hears, the side has nobody to call wherever the body is (the ground and its
+	// level: no search for it). Asked in the loop, before the delivery's call.
+	enum class Hears
+	{
+		No,
+		Own,
+		Above, ///< not the collider's object, but an ancestor
+	};
+	auto sideHears = [&mayHear](const Collider& c) {
+		const GameObject& own = c.gameObject();
+		if (mayHear(&own))
+			return Hears::Own;
+		for (const Transform* t = own.transform().Parent(); t != nullptr; t = t->Parent())
+			if (mayHear(&t->Owner()))
+				return Hears::Above;
+		return Hears::No;
+	};
+	auto deliver = [&slots, &mayHear](Collider& selfCollider, Collider& otherCollider, bool began, bool ownHears) {
 		GameObject* own = &selfCollider.gameObject();
-		const bool ownHears = mayHear(own);
-		if (!ownHears)
-		{
-			// The body's object is the own one or an ancestor: when none of them hears, the side
-			// has nobody to call wherever the body is (the ground and its level: no search for it).
-			bool ancestorHears = false;
-			for (const Transform* t = own->transform().Parent(); t != nullptr && !ancestorHears; t = t->Parent())
-				ancestorHears = mayHear(&t->Owner());
-			if (!ancestorHears)
-				return;
-		}
 		GameObject* bodyObject = selfCollider.AttachedBodyObject();
 		// The collider's object, then its body's object when that is another one.
 		GameObject* targets[2] = {own, bodyObject == own ? nullptr : bodyObject};
@@ -334,9 +341,11 @@ void World::DeliverContacts()
 		// A collider removed during delivery (possibly freed) reads null.
 		if (t.a == nullptr || t.b == nullptr || !t.a->IsActiveAndEnabled() || !t.b->IsActiveAndEnabled())
 			continue;
-		deliver(*t.a, *t.b, t.began);
+		if (const Hears hears = sideHears(*t.a); hears != Hears::No)
+			deliver(*t.a, *t.b, t.began, hears == Hears::Own);
 		if (t.a != nullptr && t.b != nullptr)
-			deliver(*t.b, *t.a, t.began);
+			if (const Hears hears = sideHears(*t.b); hears != Hears::No)
+				deliver(*t.b, *t.a, t.began, hears == Hears::Own);
 	}
 }
 
