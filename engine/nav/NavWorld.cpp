@@ -161,6 +161,8 @@ struct NavWorld::Impl
 	/// on a polygon corner it ends the path where the agent stands. Islands let the goal be moved to
 	/// the agent's island before the crowd plans.
 	std::vector<int> island;
+	/// Islands of the mesh: with one, every polygon is on every agent's island.
+	int islandCount = 0;
 
 	int IslandOf(dtPolyRef ref) const
 	{
@@ -173,6 +175,7 @@ struct NavWorld::Impl
 	void FindIslands()
 	{
 		island.clear();
+		islandCount = 0;
 		const dtNavMesh& m = *mesh;
 		const dtMeshTile* tile = m.getTile(0);
 		if (tile == nullptr || tile->header == nullptr)
@@ -203,6 +206,7 @@ struct NavWorld::Impl
 			}
 			++next;
 		}
+		islandCount = next;
 	}
 
 	/// The point of island `id` nearest to `target`: searched in growing boxes around the target,
@@ -247,7 +251,9 @@ struct NavWorld::Impl
 	/// reach becomes the nearest point it can.
 	void AimLive(NavAgent& a, const dtCrowdAgent* ag, dtPolyRef ref, Vec3 point)
 	{
-		if (ag != nullptr)
+		// On a mesh of one island the goal is always reachable: the agent's corridor (a block of its
+		// own, cold when every follower is sent somewhere each step) is not read.
+		if (ag != nullptr && islandCount > 1)
 		{
 			const int own = IslandOf(ag->corridor.getFirstPoly());
 			if (own >= 0 && IslandOf(ref) != own)
@@ -272,6 +278,7 @@ struct NavWorld::Impl
 		mesh.reset();
 		ground.Clear();
 		island.clear();
+		islandCount = 0;
 		source.Reset();
 		hasSource = false;
 	}
