@@ -62,6 +62,78 @@ float TurnBetween(float from, float to)
 	return d;
 }
 
+/// What Transform::SetPosition and SetRotation work out from an object's parents on each call (a walk
+/// up the parents and a quaternion inverse for each), kept for one parent while none of its
+/// transforms up to the root changes: the crowd's agents mostly share one parent. The same
+/// expressions in the same order, so the same local pose bit for bit.
+class ParentFrame
+{
+public:
+	ParentFrame() { mLevels.reserve(8); }
+
+	/// Drops the kept frame: its transforms may have been freed since, and their blocks reused.
+	void Forget() { mParent = nullptr; }
+
+	/// Makes the kept frame `t`'s parent's as it stands now; false (use the transform's own setters)
+	/// for a root or a chain deeper than kept here.
+	bool Take(const Transform& t)
+	{
+		const Transform* parent = t.Parent();
+		if (parent == nullptr)
+			return false;
+		const uint64_t version = parent->WorldVersion();
+		if (parent == mParent && version == mVersion)
+			return true;
+		mParent = nullptr;
+		mLevels.clear();
+		for (const Transform* x = parent; x != nullptr; x = x->Parent())
+		{
+			if (mLevels.size() == mLevels.capacity())
+				return false;
+			mLevels.push_back(Level{x->LocalPosition(), glm::inverse(x->LocalRotation()), x->LocalScale()});
+		}
+		mInverseRotation = glm::inverse(parent->Rotation());
+		mParent = parent;
+		mVersion = version;
+		return true;
+	}
+
+	/// t.SetPosition(world), for a `t` whose frame was just taken.
+	void SetPosition(Transform& t, const Vec3& world) const
+	{
+		auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+		Vec3 p = world;
+		// From the root down, as InverseTransformPoint's recursion goes.
+		for (size_t i = mLevels.size(); i-- > 0;)
+		{
+			const Level& l = mLevels[i];
+			const Vec3 d = l.inverseRotation * (p - l.position);
+			p = Vec3(safeDiv(d.x, l.scale.x), safeDiv(d.y, l.scale.y), safeDiv(d.z, l.scale.z));
+		}
+		t.SetLocalPosition(p);
+	}
+
+	/// t.SetRotation(world), for a `t` whose frame was just taken.
+	void SetRotation(Transform& t, const Quat& world) const { t.SetLocalRotation(mInverseRotation * world); }
+
+	/// t.WorldVersion(), for a `t` whose frame was just taken: its own version and its parent's sum.
+	uint64_t WorldVersionOf(const Transform& t) const { return t.Version() + mVersion; }
+
+private:
+	struct Level
+	{
+		Vec3 position;
+		Quat inverseRotation;
+		Vec3 scale;
+	};
+	/// Set only while mLevels holds its chain, parent first.
+	const Transform* mParent = nullptr;
+	uint64_t mVersion = 0;
+	/// Room fixed at the start (no allocation in a frame); deeper chains take Transform's own path.
+	std::vector<Level> mLevels;
+	Quat mInverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
 } // namespace
 
 struct NavWorld::Impl
@@ -97,6 +169,8 @@ struct NavWorld::Impl
 	std::vector<Vec3> before;
 	/// Per crowd slot: Detour's agent record, which stays in place for the crowd's life.
 	std::vector<dtCrowdAgent*> records;
+	/// The agents' parents, for the write-back after the crowd update.
+	ParentFrame parents;
 
 	dtCrowdAgent* Resolve(const NavAgent& a) const { return Alive() ? ResolveLive(a) : nullptr; }
 
@@ -746,6 +820,7 @@ void NavWorld::Update(float dt)
 		clock.Time(clock.crowdUpdateSeconds, [&] { m.crowd->update(dt, nullptr); });
 	}
 
+	m.parents.Forget();
 	for (NavAgent* a : m.agents)
 	{
 		dtCrowdAgent* ag = m.ResolveLive(*a);
@@ -778,6 +853,8 @@ void NavWorld::Update(float dt)
 		}
 
 		Transform& t = a->transform();
+		// Writing this agent's pose leaves its parents as they are: one look at them serves both writes.
+		const bool framed = m.parents.Take(t);
 		const Vec3 at = ToVec(ag->npos);
 		// Read (or joined) above this frame, and nothing has moved it since.
 		Vec3 position = a->mLastPosition;
@@ -785,7 +862,10 @@ void NavWorld::Update(float dt)
 		{
 			const std::optional<float> ground = m.ground.HeightAt(at.x, at.z, at.y, m.groundTolerance);
 			position = Vec3(at.x, ground ? *ground + a->mBaseOffset : position.y, at.z);
-			t.SetPosition(position);
+			if (framed)
+				m.parents.SetPosition(t, position);
+			else
+				t.SetPosition(position);
 			position = t.Position(); // as the transform now reads it back, through its parents
 		}
 		a->mLastPosition = position;
@@ -799,10 +879,16 @@ void NavWorld::Update(float dt)
 			const float wanted = Atan2(v.x, v.y) * kRadToDeg;
 			const float turn = std::clamp(TurnBetween(heading, wanted), -a->angularSpeed * dt, a->angularSpeed * dt);
 			if (turn != 0.0f)
-				t.SetRotation(AngleAxis(turn * kDegToRad, Vec3(0.0f, 1.0f, 0.0f)) * rotation);
+			{
+				const Quat turned = AngleAxis(turn * kDegToRad, Vec3(0.0f, 1.0f, 0.0f)) * rotation;
+				if (framed)
+					m.parents.SetRotation(t, turned);
+				else
+					t.SetRotation(turned);
+			}
 		}
 		// A turn leaves the object's own position as it is.
-		a->mPoseVersion = t.WorldVersion();
+		a->mPoseVersion = framed ? m.parents.WorldVersionOf(t) : t.WorldVersion();
 	}
 }
 

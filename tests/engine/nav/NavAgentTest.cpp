@@ -381,5 +381,105 @@ TEST_F(NavAgentTest, AnObjectMovedByHandOrByItsParentWalksOnFromWhereItWasPut)
 	}
 }
 
+TEST_F(NavAgentTest, AgentsUnderParentsWalkAndTurnAsTheSameAgentsAtTheRoot)
+{
+	// Two worlds with the same floor and agents at the same places, going to the same goals: in one
+	// the agents are roots, in the other each hangs under parents (moved, turned, scaled, shared by
+	// two agents, a walking agent as parent, a chain ten deep). The crowd sees the same positions, so
+	// every object must stand, and face, as its twin does (within the parents' rounding); an object
+	// carried by a walking agent turns with it as well, so only where it stands is compared.
+	World& carriedWorld = *world;
+	ProjectSettings plainProject = project;
+	World plainWorld(plainProject);
+	plainWorld.SetLogToStderr(false);
+
+	Floor();
+	GameObject& plainFloor = plainWorld.scene().CreateObject("slab");
+	plainFloor.SetTag(Tag("Ground"));
+	plainFloor.transform().SetPosition({0, -0.5f, 0});
+	plainFloor.AddComponent<BoxCollider>().size = Vec3(40, 1, 40);
+	ASSERT_TRUE(nav().BuildFromScene());
+	ASSERT_TRUE(plainWorld.nav().BuildFromScene());
+
+	GameObject& outer = scene().CreateObject("outer");
+	outer.transform().SetPosition({3, 0.5f, -2});
+	outer.transform().SetRotation(EulerToQuat({0, 30, 0}));
+	outer.transform().SetLocalScale({2, 1, 2});
+	GameObject& inner = scene().CreateObject("inner", &outer);
+	inner.transform().SetLocalPosition({-1, 0.25f, 1.5f});
+	inner.transform().SetLocalRotation(EulerToQuat({0, -75, 0}));
+	inner.transform().SetLocalScale({0.5f, 1, 1.25f});
+	GameObject* deep = nullptr;
+	for (int i = 0; i < 10; ++i)
+	{
+		deep = &scene().CreateObject("link", deep);
+		deep->transform().SetLocalPosition({0.1f, 0, -0.2f});
+		deep->transform().SetLocalRotation(EulerToQuat({0, 7.0f * (i + 1), 0}));
+	}
+
+	// The walking carrier's object is made first and its agent later, so of the two objects it carries
+	// one is written back before it and one after: the carrier moves between the two.
+	GameObject& carrier = scene().CreateObject("carrier");
+	carrier.transform().SetPosition({0, 0, -12});
+
+	struct Case
+	{
+		const char* what;
+		Vec3 start;
+		Vec3 goal;
+		GameObject* parent; ///< in the carried world
+		bool isCarrier;     ///< the agent goes on `carrier` itself
+		bool compared;      ///< false: moved by its carrier after its write-back, so placed again
+	};
+	const Case cases[] = {
+		{"under two parents", {-12, 0, -12}, {-12, 0, 6}, &inner, false, true},
+		{"beside it under the same two", {-6, 0, -12}, {2, 0, 4}, &inner, false, true},
+		{"carried, written before its carrier", {14, 0, 14}, {14, 0, 16}, &carrier, false, false},
+		{"walking carrier", {0, 0, -12}, {10, 0, -2}, nullptr, true, true},
+		{"carried, written after its carrier", {6, 0, -12}, {16, 0, 6}, &carrier, false, true},
+		{"under a chain ten deep", {12, 0, -12}, {-4, 0, 14}, deep, false, true},
+	};
+	std::vector<NavAgent*> carried, plain;
+	for (const Case& c : cases)
+	{
+		if (c.isCarrier)
+			carried.push_back(&carrier.AddComponent<NavAgent>());
+		else
+		{
+			carried.push_back(&Agent(c.start, 0.0f, c.parent));
+			carried.back()->transform().SetRotation(Quat(1, 0, 0, 0));
+		}
+		GameObject& o = plainWorld.scene().CreateObject("agent");
+		o.transform().SetPosition(c.start);
+		plain.push_back(&o.AddComponent<NavAgent>());
+	}
+	for (size_t i = 0; i < std::size(cases); ++i)
+	{
+		ASSERT_TRUE(carried[i]->SetDestination(cases[i].goal));
+		ASSERT_TRUE(plain[i]->SetDestination(cases[i].goal));
+	}
+
+	for (int frame = 0; frame < 90; ++frame)
+	{
+		carriedWorld.Frame(kFrame);
+		plainWorld.Frame(kFrame);
+		for (size_t i = 0; i < std::size(cases); ++i)
+		{
+			if (!cases[i].compared)
+				continue;
+			SCOPED_TRACE(cases[i].what);
+			const Vec3 c = carried[i]->transform().Position();
+			const Vec3 p = plain[i]->transform().Position();
+			ASSERT_LT(glm::length(c - p), 1e-3f) << "frame " << frame;
+			if (cases[i].parent != &carrier)
+				ASSERT_NEAR(HeadingOf(carried[i]->gameObject()), HeadingOf(plain[i]->gameObject()), 0.05f) << "frame " << frame;
+		}
+	}
+	// They did walk and turn.
+	for (size_t i = 0; i < std::size(cases); ++i)
+		if (cases[i].compared)
+			EXPECT_GT(Flat(plain[i]->transform().Position(), cases[i].start), 3.0f) << cases[i].what;
+}
+
 } // namespace
 } // namespace lineup::testing
