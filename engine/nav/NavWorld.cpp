@@ -689,9 +689,10 @@ bool NavWorld::RequestTarget(NavAgent& a)
 bool NavWorld::SetDestination(NavAgent& a, const Vec3& target)
 {
 	// Past this, a crowd that is left is alive: the steps below skip asking again (every follower
-	// of a crowd is sent here each step).
-	DropStaleMesh();
+	// of a crowd is sent here each step, so DropStaleMesh's test is made here, without the call).
 	Impl& m = *mImpl;
+	if (m.crowd && !m.Alive())
+		Clear();
 	if (!m.crowd)
 	{
 		a.mDestination = target;
