@@ -90,7 +90,8 @@ public:
 		{
 			if (mLevels.size() == mLevels.capacity())
 				return false;
-			mLevels.push_back(Level{x->LocalPosition(), glm::inverse(x->LocalRotation()), x->LocalScale()});
+			const Vec3& scale = x->LocalScale();
+			mLevels.push_back(Level{x->LocalPosition(), glm::inverse(x->LocalRotation()), scale, scale == Vec3(1.0f)});
 		}
 		mInverseRotation = glm::inverse(parent->Rotation());
 		mParent = parent;
@@ -108,7 +109,8 @@ public:
 		{
 			const Level& l = mLevels[i];
 			const Vec3 d = l.inverseRotation * (p - l.position);
-			p = Vec3(safeDiv(d.x, l.scale.x), safeDiv(d.y, l.scale.y), safeDiv(d.z, l.scale.z));
+			// Division by 1 gives the dividend itself.
+			p = l.unitScale ? d : Vec3(safeDiv(d.x, l.scale.x), safeDiv(d.y, l.scale.y), safeDiv(d.z, l.scale.z));
 		}
 		t.SetLocalPosition(p);
 	}
@@ -125,6 +127,7 @@ private:
 		Vec3 position;
 		Quat inverseRotation;
 		Vec3 scale;
+		bool unitScale;
 	};
 	/// Set only while mLevels holds its chain, parent first.
 	const Transform* mParent = nullptr;
