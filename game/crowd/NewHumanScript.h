@@ -59,8 +59,6 @@ public:
 	float deathTime = 1.5f;
 	/// Marker the hero hides when it recruits this person in crowd mode; may be empty.
 	ObjectRef crowdObject;
-	/// Steered by its navigation agent; the hero steers only such followers.
-	bool isNavMeshing = true;
 	/// The boss's hit points; the hero's fight subtracts from them.
 	int enemyHP = 10;
 	/// Object whose skinned mesh gets `collectedMaterial` at recruitment; may be empty.
@@ -74,6 +72,9 @@ public:
 	ObjectRef animatorObject;
 	/// May be recruited (tag "Human") or fought (tag "Enemy"); written by the hero and by SetDead.
 	bool isActive = true;
+	/// Steered by its navigation agent; the hero steers only such followers. Last of these fields: the
+	/// hero reads it every step, just before this person's own step reads the state below.
+	bool isNavMeshing = true;
 
 	void Reflect(Fields& f) override;
 	void OnLoaded(LoadErrors& errors) override;
@@ -129,24 +130,26 @@ private:
 	void SetAnimFloat(const char* name, float value);
 	void SetAnimBool(const char* name, bool value);
 
-	// Run-time state, in declaration order; reflected by these names.
+	// Run-time state, reflected by these names. What every physics step reads comes first, beside
+	// isNavMeshing: a follower's step touches one or two cache lines of this component, not four.
 	int runTicks = 0;
 	int stopTicks = 0;
 	bool isGrounded = false;
-	Ref<Animator> anim;
-	Vec3 prevPos{0.0f};
 	bool isRunning = false;
 	bool isDestroyed = false;
-	ObjectRef pObject;
 	bool isGoingForward = false;
+	Vec3 prevPos{0.0f};
+	float destinationAngle = -9999.0f;
+	float raycastTimer = rayCastTime;
+	float startTimer = 0.075f;
+	// Read by the straight run and on events.
+	Ref<Animator> anim;
+	ObjectRef pObject;
 	Vec3 savedSpeed{0.0f};
 	Ref<Rigidbody> rb;
 	float speedY = 0.0f;
-	float destinationAngle = -9999.0f;
 	int savedHP = 0;
-	float raycastTimer = rayCastTime;
 	float rayGroundDistance = 0.0f;
-	float startTimer = 0.075f;
 
 	const Material* mCollectedMaterial = nullptr;
 };
