@@ -16,6 +16,7 @@ void NavGround::Reset(std::vector<NavBox> boxes, float maxSlope)
 	mCellStart.assign(1, 0);
 	mCellBoxes.clear();
 	mUpright.assign(mBoxes.size(), Upright{});
+	mAlone.assign(mBoxes.size(), Alone{});
 	if (mBoxes.empty())
 		return;
 	// A box with the world's axes has the same top in every column through it (the slab test's
@@ -78,6 +79,76 @@ void NavGround::Reset(std::vector<NavBox> boxes, float maxSlope)
 			for (int x = x0; x <= x1; ++x)
 				mCellBoxes[fill[CellIndex(x, z)]++] = static_cast<int>(i);
 	}
+
+	// Boxes standing alone: every box whose bounds overlap box i's shares one of its cells. The
+	// margin, a thousandth of the cell and of the box's place and size, is far above the roundings of
+	// the tests it stands for (a point's cell index, other boxes' footprint and column tests).
+	if (1.0f < mMinNormalY)
+		return; // no face with the world's axes is ground
+	for (size_t i = 0; i < mBoxes.size(); ++i)
+	{
+		if (!mUpright[i].upright)
+			continue;
+		int x0, x1, z0, z1;
+		cellRange(i, x0, x1, z0, z1);
+		bool alone = true;
+		for (int z = z0; z <= z1 && alone; ++z)
+			for (int x = x0; x <= x1 && alone; ++x)
+			{
+				const int cell = CellIndex(x, z);
+				for (int k = mCellStart[cell]; k < mCellStart[cell + 1] && alone; ++k)
+				{
+					const size_t j = static_cast<size_t>(mCellBoxes[k]);
+					const bool apart = maxs[j].x <= mins[i].x || mins[j].x >= maxs[i].x || maxs[j].z <= mins[i].z || mins[j].z >= maxs[i].z;
+					alone = j == i || apart;
+				}
+			}
+		if (!alone)
+			continue;
+		const NavBox& b = mBoxes[i];
+		const float margin = 1e-3f * (mCellSize + std::fabs(b.center.x) + std::fabs(b.center.z) + b.halfExtents.x + b.halfExtents.z);
+		mAlone[i] = Alone{b.halfExtents.x - margin, b.halfExtents.z - margin};
+	}
+}
+
+std::optional<float> NavGround::HeightAt(float x, float z, float nearY, float tolerance, int& hint) const
+{
+	if (hint >= 0 && static_cast<size_t>(hint) < mBoxes.size())
+	{
+		const NavBox& box = mBoxes[hint];
+		const Alone& alone = mAlone[hint];
+		// Not a number fails both tests, as does every point of a box that is not alone.
+		if (std::fabs(x - box.center.x) < alone.halfX && std::fabs(z - box.center.z) < alone.halfZ)
+		{
+			// The search's answer where this box is the only one holding the point.
+			const float top = mUpright[hint].top;
+			if (std::fabs(top - nearY) <= tolerance)
+				return top;
+			return std::nullopt;
+		}
+	}
+	hint = -1;
+	const std::optional<float> answer = HeightAt(x, z, nearY, tolerance);
+	// The next call tries the box standing alone that holds this point, if one does (at most one).
+	if (mColumns > 0)
+	{
+		const int cx = static_cast<int>(std::floor((x - mOrigin.x) / mCellSize));
+		const int cz = static_cast<int>(std::floor((z - mOrigin.y) / mCellSize));
+		if (cx >= 0 && cz >= 0 && cx < mColumns && cz < mRows)
+		{
+			const int cell = CellIndex(cx, cz);
+			for (int k = mCellStart[cell]; k < mCellStart[cell + 1]; ++k)
+			{
+				const int i = mCellBoxes[k];
+				if (std::fabs(x - mBoxes[i].center.x) < mAlone[i].halfX && std::fabs(z - mBoxes[i].center.z) < mAlone[i].halfZ)
+				{
+					hint = i;
+					break;
+				}
+			}
+		}
+	}
+	return answer;
 }
 
 std::optional<float> NavGround::HeightAt(float x, float z, float nearY, float tolerance) const

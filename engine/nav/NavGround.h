@@ -18,6 +18,11 @@ public:
 	/// The walkable top surface at (x, z) closest in height to `nearY`, if one lies within
 	/// `tolerance` of it.
 	std::optional<float> HeightAt(float x, float z, float nearY, float tolerance) const;
+	/// The same answer, bit for bit, starting from `hint`: a box index the caller keeps between
+	/// calls (-1 at first), which this sets to the box that answered. A point well inside a box with
+	/// the world's axes whose footprint no other box's reaches is answered by that box alone, so a
+	/// walker on such ground skips the search of its cell.
+	std::optional<float> HeightAt(float x, float z, float nearY, float tolerance, int& hint) const;
 
 private:
 	int CellIndex(int cx, int cz) const { return cz * mColumns + cx; }
@@ -30,6 +35,15 @@ private:
 		float top = 0.0f;
 	};
 	std::vector<Upright> mUpright;
+	/// Per box: for a box with the world's axes whose bounds no other box's overlap (in x and z),
+	/// half extents less a margin (a point within them lies in this box's grid cells and far enough
+	/// from every other box for their tests to miss it); negative otherwise, so no point passes.
+	struct Alone
+	{
+		float halfX = -1.0f;
+		float halfZ = -1.0f;
+	};
+	std::vector<Alone> mAlone;
 	float mMinNormalY = 1.0f;
 	// Uniform grid over the boxes' footprints: for each cell, the boxes overlapping it.
 	float mCellSize = 8.0f;

@@ -172,6 +172,8 @@ struct NavWorld::Impl
 	std::vector<Vec3> before;
 	/// Per crowd slot: Detour's agent record, which stays in place for the crowd's life.
 	std::vector<dtCrowdAgent*> records;
+	/// Per crowd slot: the ground box that gave the agent's last height (NavGround's hint).
+	std::vector<int> groundHint;
 	/// The agents' parents, for the write-back after the crowd update.
 	ParentFrame parents;
 
@@ -492,6 +494,7 @@ bool NavWorld::BuildFromBoxes(std::vector<NavBox> boxes)
 	m.generation.resize(maxAgents, 0);
 	m.before.assign(maxAgents, Vec3(0.0f));
 	m.records.resize(maxAgents);
+	m.groundHint.assign(maxAgents, -1);
 	for (int i = 0; i < maxAgents; ++i)
 		m.records[i] = m.crowd->getEditableAgent(i);
 	m.ground.Reset(std::move(boxes), mSettings.maxSlope);
@@ -864,7 +867,7 @@ void NavWorld::Update(float dt)
 		Vec3 position = a->mLastPosition;
 		if (at.x != position.x || at.z != position.z)
 		{
-			const std::optional<float> ground = m.ground.HeightAt(at.x, at.z, at.y, m.groundTolerance);
+			const std::optional<float> ground = m.ground.HeightAt(at.x, at.z, at.y, m.groundTolerance, m.groundHint[a->mSlot]);
 			position = Vec3(at.x, ground ? *ground + a->mBaseOffset : position.y, at.z);
 			if (framed)
 				m.parents.SetPosition(t, position);

@@ -63,7 +63,7 @@ TEST(NavGround, HeightsMatchTheSlabTestOfEveryBoxToTheBit)
 	// Boxes with the world's axes (the lookup's short way) beside turned and tilted ones, with
 	// edges on the sample lattice, stacked tops, a centre at height 0 and at -0, and a floor of no
 	// thickness.
-	const std::vector<NavBox> boxes = {
+	const std::vector<NavBox> mixed = {
 		Box({0.0f, -0.5f, 0.0f}, {6.0f, 0.5f, 6.0f}),
 		Box({1.0f, 0.0f, -1.0f}, {1.0f, 0.25f, 0.5f}),
 		Box({-2.0f, 1.0f, 2.0f}, {1.5f, 0.0f, 1.0f}),
@@ -75,6 +75,26 @@ TEST(NavGround, HeightsMatchTheSlabTestOfEveryBoxToTheBit)
 		Box({4.5f, 1.0f, -4.0f}, {1.0f, 1.0f, 1.0f}, steep),
 		Box({-4.25f, 0.125f, 0.5f}, {0.25f, 0.125f, 0.25f}),
 	};
+	// Boxes that stand alone (the lookup's shortest way, from a kept box): apart, two meeting edge to
+	// edge on the lattice, one of no thickness, one too small for its margin, beside a turned one and
+	// a stacked pair.
+	const std::vector<NavBox> apart = {
+		Box({-3.0f, 0.0f, -3.0f}, {2.0f, 0.5f, 2.0f}),
+		Box({1.5f, -0.25f, -3.0f}, {1.5f, 0.25f, 2.0f}),
+		Box({4.5f, 0.5f, -3.0f}, {1.5f, 0.5f, 2.0f}),
+		Box({-3.0f, 1.0f, 3.0f}, {2.0f, 0.0f, 2.0f}),
+		Box({2.5f, 0.2f, 3.0f}, {1.0f, 0.2f, 1.0f}, turned),
+		Box({4.8f, 0.1f, 3.0f}, {0.6f, 0.1f, 0.6f}),
+		Box({0.0f, 0.0f, 0.5f}, {0.001f, 0.1f, 0.001f}),
+		Box({-0.5f, 0.3f, 3.0f}, {0.75f, 0.3f, 0.75f}),
+		Box({-0.5f, 0.9f, 3.0f}, {0.25f, 0.1f, 0.25f}),
+	};
+	struct Set
+	{
+		const char* name;
+		const std::vector<NavBox>& boxes;
+	};
+	const Set sets[] = {{"mixed", mixed}, {"apart", apart}};
 	struct Case
 	{
 		float maxSlope;
@@ -82,11 +102,15 @@ TEST(NavGround, HeightsMatchTheSlabTestOfEveryBoxToTheBit)
 		float tolerance;
 	};
 	const Case cases[] = {{45.0f, 0.0f, 0.6f}, {45.0f, 1.0f, 0.6f}, {45.0f, 0.35f, 0.05f}, {0.0f, 0.0f, 2.0f}, {80.0f, 0.8f, 1.0f}, {45.0f, -0.0f, 0.0f}};
+	for (const Set& set : sets)
 	for (const Case& c : cases)
 	{
-		SCOPED_TRACE(::testing::Message() << "maxSlope " << c.maxSlope << " nearY " << c.nearY << " tolerance " << c.tolerance);
+		const std::vector<NavBox>& boxes = set.boxes;
+		SCOPED_TRACE(::testing::Message() << set.name << ", maxSlope " << c.maxSlope << " nearY " << c.nearY << " tolerance " << c.tolerance);
 		NavGround ground;
 		ground.Reset(boxes, c.maxSlope);
+		// A hint carried from point to point, as a walker's is, and one that names some other box.
+		int walking = -1;
 		// Faces steeper than maxSlope are no ground, with the ground's own small allowance.
 		const float minNormalY = Cos(c.maxSlope * kDegToRad) - 1e-4f;
 		int found = 0;
@@ -101,6 +125,11 @@ TEST(NavGround, HeightsMatchTheSlabTestOfEveryBoxToTheBit)
 					const std::optional<float> got = ground.HeightAt(x, z, nearY, c.tolerance);
 					const std::optional<float> want = Reference(boxes, minNormalY, x, z, nearY, c.tolerance);
 					ASSERT_TRUE(SameBits(got, want)) << "at (" << x << ", " << z << ") near " << nearY << ": " << (got ? *got : NAN) << " against " << (want ? *want : NAN);
+					const std::optional<float> walked = ground.HeightAt(x, z, nearY, c.tolerance, walking);
+					ASSERT_TRUE(SameBits(walked, want)) << "walking, at (" << x << ", " << z << ") near " << nearY;
+					int other = (ix * 7 + iz * 3 + 60) % static_cast<int>(boxes.size());
+					const std::optional<float> guessed = ground.HeightAt(x, z, nearY, c.tolerance, other);
+					ASSERT_TRUE(SameBits(guessed, want)) << "from box " << (ix * 7 + iz * 3 + 60) % static_cast<int>(boxes.size()) << ", at (" << x << ", " << z << ") near " << nearY;
 					found += got.has_value();
 				}
 			}
