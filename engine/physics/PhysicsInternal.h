@@ -189,6 +189,7 @@ struct PhysicsWorld::Impl
 	struct Entering
 	{
 		btCollisionObject* object = nullptr; ///< null where the collider was removed again
+		void* block = nullptr; ///< the block its object is made in
 		int group = 0;
 		int mask = 0;
 		bool batch = false; ///< enters in the broadphase's batch

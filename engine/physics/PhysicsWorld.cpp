@@ -425,23 +425,27 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 	constexpr size_t kScatterFrom = 256;
 	const size_t n = pendingAdds.size();
 	const bool batch = n >= kScatterFrom;
-	// Bit-reversed indices: every half of the batch first, then every quarter, and so on.
+	// Bit-reversed indices: every half of the batch first, then every quarter, and so on. Bits of `i`
+	// from `bits` up are dropped.
 	int bits = 0;
 	if (batch)
 		while ((size_t(1) << bits) < n)
 			++bits;
 	auto reversed = [bits](size_t i) {
-		size_t j = 0;
-		for (int b = 0; b < bits; ++b)
-			j |= ((i >> b) & 1u) << (bits - 1 - b);
-		return j;
+		uint64_t x = i;
+		x = ((x >> 1) & 0x5555555555555555u) | ((x & 0x5555555555555555u) << 1);
+		x = ((x >> 2) & 0x3333333333333333u) | ((x & 0x3333333333333333u) << 2);
+		x = ((x >> 4) & 0x0f0f0f0f0f0f0f0fu) | ((x & 0x0f0f0f0f0f0f0f0fu) << 4);
+		x = __builtin_bswap64(x);
+		return static_cast<size_t>(x >> (64 - bits));
 	};
 	// Shapes and the objects' blocks are taken in the order the colliders came, which is about the
-	// order their records lie in memory. The objects are then made in the order they enter the
+	// order their records lie in memory. The objects then get the blocks in the order they enter the
 	// world, the lowest block first: Bullet walks its objects in that order several times a step
 	// (box refresh, islands, kinematic state), and so reads them one after the other in memory
 	// rather than scattered. Which block an object gets decides nothing else, and the blocks are
-	// taken exactly as one object after another would take them.
+	// taken exactly as one object after another would take them. The objects are made in the order
+	// the colliders came, so the records they are made from are read one after the other too.
 	shapes.clear();
 	blocks.clear();
 	for (ColliderProxy* p : pendingAdds)
@@ -456,25 +460,28 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 		blocks.push_back(btCollisionObject::operator new(sizeof(btCollisionObject)));
 	}
 	std::sort(blocks.begin(), blocks.end(), std::less<>());
+	entering.assign(n, Entering{});
 	size_t nextBlock = 0;
 	for (size_t i = 0; i < (batch ? size_t(1) << bits : n); ++i)
 	{
 		const size_t j = batch ? reversed(i) : i;
 		if (j < n && pendingAdds[j] != nullptr)
-			BuildStandaloneObject(*pendingAdds[j], shapes[j], blocks[nextBlock++]);
+			entering[j].block = blocks[nextBlock++];
+	}
+	for (size_t j = 0; j < n; ++j)
+	{
+		ColliderProxy* p = pendingAdds[j];
+		if (p == nullptr)
+			continue;
+		Entering& e = entering[j];
+		BuildStandaloneObject(*p, shapes[j], e.block);
+		e.object = p->object.get();
+		e.group = GroupOf(p->layer);
+		e.mask = MaskOf(p->layer);
+		e.batch = batch && !p->trigger && p->owner == nullptr && !p->moving;
 	}
 	// They enter the world below in the order that keeps Bullet's tree of moving objects shallow,
 	// from a list that holds what that needs, so the scattered order reads no collider records.
-	entering.clear();
-	for (ColliderProxy* p : pendingAdds)
-	{
-		if (p == nullptr)
-		{
-			entering.push_back({});
-			continue;
-		}
-		entering.push_back({p->object.get(), GroupOf(p->layer), MaskOf(p->layer), batch && !p->trigger && p->owner == nullptr && !p->moving});
-	}
 	auto add = [this](const Entering& e) {
 		if (e.object == nullptr)
 			return;
