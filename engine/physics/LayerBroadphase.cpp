@@ -51,13 +51,28 @@ struct LeafVisitor : btDbvt::ICollide
 	void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
 };
 
-/// A batch leaf as the top-down build sorts it.
+/// A batch leaf as the top-down build sorts it: for each axis, its place along it (its centre there,
+/// as an integer that orders as the floats do, then its proxy's id, which breaks ties so that the
+/// tree does not depend on the leaves' order), so each comparison of the build is one of integers.
 struct BuildLeaf
 {
-	btVector3 center;
-	int id; ///< the proxy's unique id: breaks ties, so the tree does not depend on the leaves' order
+	uint64_t key[3];
 	btDbvtNode* node;
 };
+
+/// `f` as an integer that orders as the floats do (NaN aside); both zeros are the same.
+uint32_t OrderedBits(float f)
+{
+	if (f == 0.0f)
+		f = 0.0f;
+	const uint32_t u = std::bit_cast<uint32_t>(f);
+	return (u & 0x80000000u) != 0 ? ~u : u | 0x80000000u;
+}
+
+float FromOrderedBits(uint32_t u) { return std::bit_cast<float>((u & 0x80000000u) != 0 ? u & 0x7fffffffu : ~u); }
+
+/// A leaf's place along an axis: its centre's coordinate there, then the id (positive).
+uint64_t PlaceKey(float coordinate, int id) { return uint64_t(OrderedBits(coordinate)) << 32 | static_cast<uint32_t>(id); }
 
 // Nodes are Bullet's own allocation, as btDbvt makes them: it frees them one by one later.
 btDbvtNode* NewNode(btDbvtNode* parent)
@@ -70,7 +85,8 @@ btDbvtNode* NewNode(btDbvtNode* parent)
 }
 
 /// Builds a tree over [first, last) (at least one leaf): each node splits its leaves at the median
-/// of their centres along the axis where the centres spread widest. Returns its root.
+/// of their centres along the axis where the centres spread widest (the first such axis), ties in
+/// that order by id. Returns its root.
 btDbvtNode* BuildTopDown(BuildLeaf* first, BuildLeaf* last, btDbvtNode* parent)
 {
 	if (last - first == 1)
@@ -78,18 +94,21 @@ btDbvtNode* BuildTopDown(BuildLeaf* first, BuildLeaf* last, btDbvtNode* parent)
 		first->node->parent = parent;
 		return first->node;
 	}
-	btVector3 lo = first->center;
-	btVector3 hi = first->center;
+	uint64_t lo[3] = {first->key[0], first->key[1], first->key[2]};
+	uint64_t hi[3] = {lo[0], lo[1], lo[2]};
 	for (const BuildLeaf* l = first + 1; l != last; ++l)
-	{
-		lo.setMin(l->center);
-		hi.setMax(l->center);
-	}
-	const int axis = (hi - lo).maxAxis();
+		for (int k = 0; k < 3; ++k)
+		{
+			lo[k] = std::min(lo[k], l->key[k]);
+			hi[k] = std::max(hi[k], l->key[k]);
+		}
+	// The spread in floats, as the centres' own difference.
+	float spread[3];
+	for (int k = 0; k < 3; ++k)
+		spread[k] = FromOrderedBits(static_cast<uint32_t>(hi[k] >> 32)) - FromOrderedBits(static_cast<uint32_t>(lo[k] >> 32));
+	const int axis = spread[0] < spread[1] ? (spread[1] < spread[2] ? 2 : 1) : (spread[0] < spread[2] ? 2 : 0);
 	BuildLeaf* middle = first + (last - first) / 2;
-	std::nth_element(first, middle, last, [axis](const BuildLeaf& a, const BuildLeaf& b) {
-		return a.center[axis] < b.center[axis] || (a.center[axis] == b.center[axis] && a.id < b.id);
-	});
+	std::nth_element(first, middle, last, [axis](const BuildLeaf& a, const BuildLeaf& b) { return a.key[axis] < b.key[axis]; });
 	btDbvtNode* node = NewNode(parent);
 	node->childs[0] = BuildTopDown(first, middle, node);
 	node->childs[1] = BuildTopDown(middle, last, node);
@@ -105,10 +124,13 @@ void LayerBroadphase::FinishBatch()
 {
 	if (mBatch.empty())
 		return;
-	// Layer by layer, a mask each (a layer's proxies share one); in the order they came within.
-	std::stable_sort(mBatch.begin(), mBatch.end(), [](const LayerProxy* a, const LayerProxy* b) {
+	// Layer by layer, a mask each (a layer's proxies share one); in the order they came within. A
+	// batch is mostly of one layer, so already in that order.
+	auto before = [](const LayerProxy* a, const LayerProxy* b) {
 		return a->tree < b->tree || (a->tree == b->tree && a->m_collisionFilterMask < b->m_collisionFilterMask);
-	});
+	};
+	if (!std::is_sorted(mBatch.begin(), mBatch.end(), before))
+		std::stable_sort(mBatch.begin(), mBatch.end(), before);
 	std::vector<BuildLeaf> leaves;
 	leaves.reserve(mBatch.size());
 	PairFinder finder;
@@ -127,7 +149,8 @@ void LayerBroadphase::FinishBatch()
 			p->leaf->volume = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
 			p->leaf->data = p;
 			p->leafChangedAt = mPass;
-			leaves.push_back({p->leaf->volume.Center(), p->m_uniqueId, p->leaf});
+			const btVector3 center = p->leaf->volume.Center();
+			leaves.push_back({{PlaceKey(center.x(), p->m_uniqueId), PlaceKey(center.y(), p->m_uniqueId), PlaceKey(center.z(), p->m_uniqueId)}, p->leaf});
 		}
 		btDbvtNode* root = BuildTopDown(leaves.data(), leaves.data() + leaves.size(), nullptr);
 		// Pairs with the proxies already in the trees of the layers these meet (as FindPairs looks).
