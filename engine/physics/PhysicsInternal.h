@@ -185,16 +185,6 @@ struct PhysicsWorld::Impl
 	/// Standalone objects added since Bullet was last used, in the order they came (null where one
 	/// was removed again); FlushPendingAdds puts them into the world.
 	std::vector<ColliderProxy*> pendingAdds;
-	/// Scratch of FlushPendingAdds: what entering Bullet's world needs, in the order of pendingAdds.
-	struct Entering
-	{
-		btCollisionObject* object = nullptr; ///< null where the collider was removed again
-		void* block = nullptr; ///< the block its object is made in
-		int group = 0;
-		int mask = 0;
-		bool batch = false; ///< enters in the broadphase's batch
-	};
-	std::vector<Entering> entering;
 	std::vector<btCollisionShape*> shapes; ///< scratch of FlushPendingAdds: the shapes, in the order of pendingAdds
 	std::vector<void*> blocks;             ///< scratch of FlushPendingAdds: the objects' blocks
 	uint64_t nextSerial = 1;
@@ -252,8 +242,9 @@ struct PhysicsWorld::Impl
 	void Unplace(ColliderProxy& p);
 	/// Queues a standalone collider for the world (FlushPendingAdds builds its object and adds it).
 	void AddStandalone(ColliderProxy& p);
-	/// The shape of a standalone collider (shared for boxes), from its recorded state.
-	btCollisionShape* BuildStandaloneShape(ColliderProxy& p);
+	/// The shape of a standalone collider (shared for boxes), from its recorded state. `last`: the
+	/// shared box of the collider before (or null), checked first; set to this one's.
+	btCollisionShape* BuildStandaloneShape(ColliderProxy& p, SharedBox*& last);
 	/// Its Bullet object, made in `block` (taken by btCollisionObject's own allocator), with its pose now.
 	void BuildStandaloneObject(ColliderProxy& p, btCollisionShape* shape, void* block);
 	/// Drops a standalone collider's use of its shape (the shared box goes with its last user).

@@ -361,13 +361,15 @@ void PhysicsWorld::Impl::AddStandalone(ColliderProxy& p)
 	pendingAdds.push_back(&p);
 }
 
-btCollisionShape* PhysicsWorld::Impl::BuildStandaloneShape(ColliderProxy& p)
+btCollisionShape* PhysicsWorld::Impl::BuildStandaloneShape(ColliderProxy& p, SharedBox*& last)
 {
 	if (p.shape.kind == ColliderShape::Kind::Box)
 	{
 		const Vec3 half = BoxHalfExtents(p.shape, p.scale);
 		const std::array<float, 3> key{half.x, half.y, half.z};
-		SharedBox& box = sharedBoxes[key];
+		// Colliders that come together are mostly of one size (a map's cubes).
+		SharedBox& box = last != nullptr && last->half == key ? *last : sharedBoxes[key];
+		last = &box;
 		if (!box.shape)
 		{
 			box.half = key;
@@ -440,14 +442,16 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 		return static_cast<size_t>(x >> (64 - bits));
 	};
 	// Shapes and the objects' blocks are taken in the order the colliders came, which is about the
-	// order their records lie in memory. The objects then get the blocks in the order they enter the
+	// order their records lie in memory. The objects are then made in the order they enter the
 	// world, the lowest block first: Bullet walks its objects in that order several times a step
 	// (box refresh, islands, kinematic state), and so reads them one after the other in memory
 	// rather than scattered. Which block an object gets decides nothing else, and the blocks are
-	// taken exactly as one object after another would take them. The objects are made in the order
-	// the colliders came, so the records they are made from are read one after the other too.
+	// taken exactly as one object after another would take them. Each object enters the world as
+	// soon as it is made, while Bullet's reads of it (its pose and shape for its box) find it in the
+	// cache.
 	shapes.clear();
 	blocks.clear();
+	SharedBox* lastBox = nullptr;
 	for (ColliderProxy* p : pendingAdds)
 	{
 		if (p == nullptr)
@@ -456,57 +460,49 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 			continue;
 		}
 		p->pendingAdd = false;
-		shapes.push_back(BuildStandaloneShape(*p));
+		shapes.push_back(BuildStandaloneShape(*p, lastBox));
 		blocks.push_back(btCollisionObject::operator new(sizeof(btCollisionObject)));
 	}
-	std::sort(blocks.begin(), blocks.end(), std::less<>());
-	entering.assign(n, Entering{});
-	size_t nextBlock = 0;
-	for (size_t i = 0; i < (batch ? size_t(1) << bits : n); ++i)
-	{
+	// Blocks cut one after another from a chunk come in order already.
+	if (!std::is_sorted(blocks.begin(), blocks.end(), std::less<>()))
+		std::sort(blocks.begin(), blocks.end(), std::less<>());
+	const size_t places = batch ? size_t(1) << bits : n;
+	auto at = [&](size_t i) -> ColliderProxy* {
 		const size_t j = batch ? reversed(i) : i;
-		if (j < n && pendingAdds[j] != nullptr)
-			entering[j].block = blocks[nextBlock++];
-	}
-	for (size_t j = 0; j < n; ++j)
+		return j < n ? pendingAdds[j] : nullptr;
+	};
+	size_t nextBlock = 0;
+	for (size_t i = 0; i < places; ++i)
 	{
-		ColliderProxy* p = pendingAdds[j];
+		// In the scattered order the records an object is made from are each asked for a stride
+		// before they are read through: the collider's record, then its component, then its pose.
+		if (batch)
+		{
+			if (i + 3 * kPrefetchAhead < places)
+				if (const ColliderProxy* ahead = at(i + 3 * kPrefetchAhead))
+					PrefetchLines(ahead, sizeof(ColliderProxy));
+			if (i + 2 * kPrefetchAhead < places)
+				if (const ColliderProxy* ahead = at(i + 2 * kPrefetchAhead))
+					PrefetchLines(ahead->collider, sizeof(Collider));
+			if (i + kPrefetchAhead < places)
+				if (const ColliderProxy* ahead = at(i + kPrefetchAhead))
+					PrefetchLines(&ahead->collider->transform(), sizeof(Transform));
+		}
+		ColliderProxy* p = at(i);
 		if (p == nullptr)
 			continue;
-		Entering& e = entering[j];
-		BuildStandaloneObject(*p, shapes[j], e.block);
-		e.object = p->object.get();
-		e.group = GroupOf(p->layer);
-		e.mask = MaskOf(p->layer);
-		e.batch = batch && !p->trigger && p->owner == nullptr && !p->moving;
-	}
-	// They enter the world below in the order that keeps Bullet's tree of moving objects shallow,
-	// from a list that holds what that needs, so the scattered order reads no collider records.
-	auto add = [this](const Entering& e) {
-		if (e.object == nullptr)
-			return;
-		broadphase.batch = e.batch;
-		dynamics.addCollisionObject(e.object, e.group, e.mask);
+		const size_t j = batch ? reversed(i) : i;
+		BuildStandaloneObject(*p, shapes[j], blocks[nextBlock++]);
+		btCollisionObject* object = p->object.get();
+		// Static colliders (not triggers, not riding on a body, never moved) of a large batch enter
+		// the broadphase in one build for each layer.
+		broadphase.batch = batch && !p->trigger && p->owner == nullptr && !p->moving;
+		dynamics.addCollisionObject(object, GroupOf(p->layer), MaskOf(p->layer));
 		broadphase.batch = false;
-		static_cast<LayerProxy*>(e.object->getBroadphaseHandle())->userData = e.object->getUserPointer();
-	};
-	if (!batch)
-		for (const Entering& e : entering)
-			add(e);
-	else
-	{
-		// Each object is fetched a few entries ahead.
-		for (size_t i = 0; i < (size_t(1) << bits); ++i)
-		{
-			const size_t ahead = reversed(i + kPrefetchAhead);
-			if (ahead < n && entering[ahead].object != nullptr)
-				PrefetchLines(entering[ahead].object, sizeof(btCollisionObject));
-			const size_t j = reversed(i);
-			if (j < n)
-				add(entering[j]);
-		}
-		broadphase.FinishBatch();
+		static_cast<LayerProxy*>(object->getBroadphaseHandle())->userData = object->getUserPointer();
 	}
+	if (batch)
+		broadphase.FinishBatch();
 	pendingAdds.clear();
 }
 
@@ -1199,7 +1195,7 @@ PhysicsWorld::Room PhysicsWorld::Headroom() const
 	auto left = [](size_t capacity, size_t size) { return capacity > size ? capacity - size : 0; };
 	Room room;
 	const size_t pairs = static_cast<size_t>(m.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
-	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(std::min({m.entering.capacity(), m.shapes.capacity(), m.blocks.capacity()}), m.pendingAdds.size()),
+	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(std::min(m.shapes.capacity(), m.blocks.capacity()), m.pendingAdds.size()),
 		left(static_cast<size_t>(m.broadphase.PairCapacity()), pairs) / Impl::kPairsPerCollider,
 		left(std::min({m.found.capacity(), m.previous.capacity(), m.contacts.capacity(), m.lastingAt.capacity(), m.fresh.capacity()}), pairs) / Impl::kPairsPerCollider});
 	const btCollisionObjectArray& objects = m.dynamics.getCollisionObjectArray();
@@ -1219,7 +1215,6 @@ void PhysicsWorld::Reserve(size_t colliders, size_t bodies)
 	m.colliders.reserve(m.colliders.size() + colliders);
 	m.bodies.reserve(m.bodies.size() + bodies);
 	m.pendingAdds.reserve(m.pendingAdds.size() + colliders);
-	m.entering.reserve(m.pendingAdds.capacity());
 	m.shapes.reserve(m.pendingAdds.capacity());
 	m.blocks.reserve(m.pendingAdds.capacity());
 	m.moved.reserve(m.bodies.capacity());
