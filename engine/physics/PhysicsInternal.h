@@ -187,6 +187,7 @@ struct PhysicsWorld::Impl
 	std::vector<ColliderProxy*> pendingAdds;
 	std::vector<btCollisionShape*> shapes; ///< scratch of FlushPendingAdds: the shapes, in the order of pendingAdds
 	std::vector<void*> blocks;             ///< scratch of FlushPendingAdds: the objects' blocks
+	std::vector<uint32_t> order;           ///< scratch of FlushPendingAdds: places in pendingAdds, in the order they enter
 	uint64_t nextSerial = 1;
 	uint64_t triggerPasses = 0; ///< FindTriggerPairs run so far
 	bool anyShapeDirty = false; ///< some body's shapeDirty may be set (FlushBodies looks only then)

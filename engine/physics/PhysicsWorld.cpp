@@ -466,33 +466,27 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 	// Blocks cut one after another from a chunk come in order already.
 	if (!std::is_sorted(blocks.begin(), blocks.end(), std::less<>()))
 		std::sort(blocks.begin(), blocks.end(), std::less<>());
-	const size_t places = batch ? size_t(1) << bits : n;
-	auto at = [&](size_t i) -> ColliderProxy* {
+	// The places of the colliders that enter, in the order they enter.
+	order.clear();
+	for (size_t i = 0; i < (batch ? size_t(1) << bits : n); ++i)
+	{
 		const size_t j = batch ? reversed(i) : i;
-		return j < n ? pendingAdds[j] : nullptr;
-	};
-	size_t nextBlock = 0;
-	for (size_t i = 0; i < places; ++i)
+		if (j < n && pendingAdds[j] != nullptr)
+			order.push_back(static_cast<uint32_t>(j));
+	}
+	for (size_t k = 0; k < order.size(); ++k)
 	{
 		// In the scattered order the records an object is made from are each asked for a stride
 		// before they are read through: the collider's record, then its component, then its pose.
-		if (batch)
-		{
-			if (i + 3 * kPrefetchAhead < places)
-				if (const ColliderProxy* ahead = at(i + 3 * kPrefetchAhead))
-					PrefetchLines(ahead, sizeof(ColliderProxy));
-			if (i + 2 * kPrefetchAhead < places)
-				if (const ColliderProxy* ahead = at(i + 2 * kPrefetchAhead))
-					PrefetchLines(ahead->collider, sizeof(Collider));
-			if (i + kPrefetchAhead < places)
-				if (const ColliderProxy* ahead = at(i + kPrefetchAhead))
-					PrefetchLines(&ahead->collider->transform(), sizeof(Transform));
-		}
-		ColliderProxy* p = at(i);
-		if (p == nullptr)
-			continue;
-		const size_t j = batch ? reversed(i) : i;
-		BuildStandaloneObject(*p, shapes[j], blocks[nextBlock++]);
+		if (k + 3 * kPrefetchAhead < order.size())
+			PrefetchLines(pendingAdds[order[k + 3 * kPrefetchAhead]], sizeof(ColliderProxy));
+		if (k + 2 * kPrefetchAhead < order.size())
+			PrefetchLines(pendingAdds[order[k + 2 * kPrefetchAhead]]->collider, sizeof(Collider));
+		if (k + kPrefetchAhead < order.size())
+			PrefetchLines(&pendingAdds[order[k + kPrefetchAhead]]->collider->transform(), sizeof(Transform));
+		const size_t j = order[k];
+		ColliderProxy* p = pendingAdds[j];
+		BuildStandaloneObject(*p, shapes[j], blocks[k]);
 		btCollisionObject* object = p->object.get();
 		// Static colliders (not triggers, not riding on a body, never moved) of a large batch enter
 		// the broadphase in one build for each layer.
@@ -1195,7 +1189,7 @@ PhysicsWorld::Room PhysicsWorld::Headroom() const
 	auto left = [](size_t capacity, size_t size) { return capacity > size ? capacity - size : 0; };
 	Room room;
 	const size_t pairs = static_cast<size_t>(m.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
-	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(std::min(m.shapes.capacity(), m.blocks.capacity()), m.pendingAdds.size()),
+	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(std::min({m.shapes.capacity(), m.blocks.capacity(), m.order.capacity()}), m.pendingAdds.size()),
 		left(static_cast<size_t>(m.broadphase.PairCapacity()), pairs) / Impl::kPairsPerCollider,
 		left(std::min({m.found.capacity(), m.previous.capacity(), m.contacts.capacity(), m.lastingAt.capacity(), m.fresh.capacity()}), pairs) / Impl::kPairsPerCollider});
 	const btCollisionObjectArray& objects = m.dynamics.getCollisionObjectArray();
@@ -1217,6 +1211,7 @@ void PhysicsWorld::Reserve(size_t colliders, size_t bodies)
 	m.pendingAdds.reserve(m.pendingAdds.size() + colliders);
 	m.shapes.reserve(m.pendingAdds.capacity());
 	m.blocks.reserve(m.pendingAdds.capacity());
+	m.order.reserve(m.pendingAdds.capacity());
 	m.moved.reserve(m.bodies.capacity());
 	// The trigger pass's lists hold pairs with a trigger; the estimate of all pairs bounds them.
 	const size_t pairs = static_cast<size_t>(m.broadphase.getOverlappingPairCache()->getNumOverlappingPairs()) + Impl::kPairsPerCollider * colliders;
