@@ -75,6 +75,8 @@ public:
 	/// whether or not its filter takes it): while it stays the same, the pair list holds the same
 	/// pairs in the same order. Pairs are added and removed only through this broadphase.
 	uint64_t PairEdits() const { return mPairEdits; }
+	/// The tree of a layer's proxies (for tests of its shape).
+	const btDbvt& Tree(int layer) const { return mTrees[layer]; }
 
 private:
 	/// Adds the pairs of `proxy` with every proxy of an accepted group whose fattened box overlaps.

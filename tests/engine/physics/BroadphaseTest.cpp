@@ -280,5 +280,158 @@ TEST(LayerBroadphasePairs, AfterEachPassThePairsAreExactlyTheOverlappingFattened
 		broadphase.destroyProxy(m.proxy, nullptr);
 }
 
+/// A batch leaf as the tree's definition sees it.
+struct DefinedLeaf
+{
+	btVector3 centre;
+	int id;
+};
+
+/// Expects `node` to be the tree over `leaves` as a batch's build defines it: each node splits its
+/// leaves at the median of their centres along the axis where they spread widest, ties along it by
+/// id, the lower half first.
+void ExpectDefinedTree(const btDbvtNode* node, std::vector<DefinedLeaf> leaves, const btDbvtNode* parent, int& checked)
+{
+	ASSERT_NE(node, nullptr);
+	ASSERT_EQ(node->parent, parent);
+	++checked;
+	if (leaves.size() == 1)
+	{
+		ASSERT_TRUE(node->isleaf());
+		EXPECT_EQ(static_cast<const btBroadphaseProxy*>(node->data)->m_uniqueId, leaves[0].id);
+		return;
+	}
+	ASSERT_TRUE(node->isinternal()) << leaves.size() << " leaves";
+	btVector3 lo = leaves[0].centre;
+	btVector3 hi = leaves[0].centre;
+	for (const DefinedLeaf& l : leaves)
+	{
+		lo.setMin(l.centre);
+		hi.setMax(l.centre);
+	}
+	const int axis = (hi - lo).maxAxis();
+	const auto middle = leaves.begin() + static_cast<std::ptrdiff_t>(leaves.size() / 2);
+	std::nth_element(leaves.begin(), middle, leaves.end(), [axis](const DefinedLeaf& a, const DefinedLeaf& b) {
+		return a.centre[axis] < b.centre[axis] || (a.centre[axis] == b.centre[axis] && a.id < b.id);
+	});
+	btDbvtVolume merged = btDbvtVolume::FromMM(btVector3(0, 0, 0), btVector3(0, 0, 0));
+	Merge(node->childs[0]->volume, node->childs[1]->volume, merged);
+	for (int k = 0; k < 3; ++k)
+	{
+		EXPECT_EQ(merged.Mins()[k], node->volume.Mins()[k]);
+		EXPECT_EQ(merged.Maxs()[k], node->volume.Maxs()[k]);
+	}
+	ExpectDefinedTree(node->childs[0], std::vector<DefinedLeaf>(leaves.begin(), middle), node, checked);
+	ExpectDefinedTree(node->childs[1], std::vector<DefinedLeaf>(middle, leaves.end()), node, checked);
+}
+
+TEST(LayerBroadphaseBatch, BuildsEachLayersTreeAsDefinedAndFindsItsPairs)
+{
+	// Boxes in rows and columns (equal centres along whole axes, as a cell map's cubes), boxes
+	// scattered around zero (negative coordinates, centres at -0 and +0), and several layers in one
+	// batch, coming mixed, beside a proxy each layer already held.
+	struct Case
+	{
+		const char* name;
+		int count;
+		bool grid;
+		int layers;
+		bool held;
+	};
+	const Case cases[] = {
+		{"grid of one layer", 37 * 29, true, 1, false},
+		{"grid beside a held proxy", 16 * 16, true, 1, true},
+		{"scattered, three layers mixed", 700, false, 3, false},
+		{"scattered beside held proxies", 333, false, 2, true},
+		{"two boxes", 2, false, 1, false},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		LayerBroadphase broadphase;
+		std::mt19937 rng(5);
+		auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+		// Layer l's group is 1 << 3 l; the batch's layers meet only the hub's layer (30), so no two of
+		// the batch's proxies pair, and the hub (a box around the origin) meets them all.
+		auto group = [](int layer) { return 1 << (3 * layer); };
+		constexpr int kHub = 1 << 30;
+		int all = 0;
+		for (int l = 0; l < c.layers; ++l)
+			all |= group(l);
+		btBroadphaseProxy* hub = broadphase.createProxy(btVector3(-2, -2, -2), btVector3(2, 2, 2), BOX_SHAPE_PROXYTYPE, nullptr, kHub, all, nullptr);
+		std::vector<btBroadphaseProxy*> made;
+		std::vector<btBroadphaseProxy*> held;
+		if (c.held)
+			for (int l = 0; l < c.layers; ++l)
+			{
+				held.push_back(broadphase.createProxy(btVector3(-1, -1, -1), btVector3(1, 1, 1), BOX_SHAPE_PROXYTYPE, nullptr, group(l), kHub, nullptr));
+				made.push_back(held.back());
+			}
+		std::vector<std::vector<DefinedLeaf>> expected(static_cast<size_t>(c.layers));
+		broadphase.batch = true;
+		for (int i = 0; i < c.count; ++i)
+		{
+			btVector3 centre;
+			if (c.grid)
+				centre = btVector3(static_cast<float>(i % 37) - 18.0f, 0.5f, static_cast<float>(i / 37) * 2.0f - 8.0f);
+			else
+			{
+				centre = i == 0 ? btVector3(0, 0, 0) : btVector3(uniform(-5, 5), uniform(-1, 1), uniform(-5, 5));
+				if (i % 7 == 0)
+					centre.setX(i % 14 == 0 ? -0.0f : 0.0f);
+			}
+			const float half = c.grid ? 0.5f : uniform(0.1f, 0.8f);
+			const btVector3 lo = centre - btVector3(half, half, half);
+			const btVector3 hi = centre + btVector3(half, half, half);
+			const int layer = static_cast<int>(rng() % static_cast<unsigned>(c.layers));
+			btBroadphaseProxy* proxy = broadphase.createProxy(lo, hi, BOX_SHAPE_PROXYTYPE, nullptr, group(layer), kHub, nullptr);
+			made.push_back(proxy);
+			expected[static_cast<size_t>(layer)].push_back({btDbvtVolume::FromMM(lo, hi).Center(), proxy->m_uniqueId});
+		}
+		broadphase.batch = false;
+		broadphase.FinishBatch();
+
+		int checked = 0;
+		int layersUsed = 0;
+		for (int l = 0; l < c.layers; ++l)
+		{
+			SCOPED_TRACE(l);
+			const std::vector<DefinedLeaf>& leaves = expected[static_cast<size_t>(l)];
+			if (leaves.empty())
+				continue;
+			++layersUsed;
+			const btDbvt& tree = broadphase.Tree(3 * l);
+			EXPECT_EQ(tree.m_leaves, static_cast<int>(leaves.size()) + (c.held ? 1 : 0));
+			const btDbvtNode* root = tree.m_root;
+			if (c.held)
+			{
+				// The layer's tree keeps what it held beside the batch's.
+				ASSERT_TRUE(root->isinternal());
+				EXPECT_EQ(root->childs[0]->data, held[static_cast<size_t>(l)]);
+				ExpectDefinedTree(root->childs[1], leaves, root, checked);
+			}
+			else
+				ExpectDefinedTree(root, leaves, nullptr, checked);
+		}
+		EXPECT_EQ(checked, 2 * c.count - layersUsed);
+		// The pairs are the hub's with every box it overlaps.
+		std::vector<std::pair<int, int>> expectedPairs;
+		for (btBroadphaseProxy* p : made)
+			if (TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, hub->m_aabbMin, hub->m_aabbMax))
+				expectedPairs.emplace_back(std::minmax(p->m_uniqueId, hub->m_uniqueId));
+		std::vector<std::pair<int, int>> pairs;
+		const btBroadphasePairArray& found = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+		for (int k = 0; k < found.size(); ++k)
+			pairs.emplace_back(std::minmax(found[k].m_pProxy0->m_uniqueId, found[k].m_pProxy1->m_uniqueId));
+		std::sort(expectedPairs.begin(), expectedPairs.end());
+		std::sort(pairs.begin(), pairs.end());
+		EXPECT_FALSE(expectedPairs.empty());
+		EXPECT_EQ(pairs, expectedPairs);
+		for (btBroadphaseProxy* p : made)
+			broadphase.destroyProxy(p, nullptr);
+		broadphase.destroyProxy(hub, nullptr);
+	}
+}
+
 } // namespace
 } // namespace lineup::testing
