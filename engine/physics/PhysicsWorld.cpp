@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,74 @@ btTransform PoseOf(const Transform& t)
 	Vec3 p;
 	WorldPose(t, q, p);
 	return btTransform(ToBt(q), ToBt(p));
+}
+
+/// Puts the blocks in the order of their addresses, through `scratch`. Blocks cut one after another
+/// from a chunk come in order already, one block's size apart, so a large batch is mostly a few
+/// such long runs (one per chunk or part of one), which lie apart, and a few blocks freed before:
+/// the runs are put in order whole, the others sorted, and the two merged.
+void SortBlocks(std::vector<void*>& blocks, std::vector<void*>& scratch)
+{
+	constexpr size_t kLongRun = 64;
+	const std::less<> before;
+	auto address = [&blocks](size_t i) { return reinterpret_cast<uintptr_t>(blocks[i]); };
+	struct Run
+	{
+		size_t begin;
+		size_t end;
+	};
+	std::array<Run, 64> runs; ///< the long runs, in the order they lie in the list
+	size_t count = 0;
+	size_t inRuns = 0;
+	for (size_t i = 0; i < blocks.size();)
+	{
+		// A run: blocks each the same step above the one before, as a chunk is cut.
+		size_t j = i + 1;
+		if (j < blocks.size() && before(blocks[i], blocks[j]))
+		{
+			const uintptr_t step = address(j) - address(i);
+			while (j < blocks.size() && before(blocks[j - 1], blocks[j]) && address(j) - address(j - 1) == step)
+				++j;
+		}
+		if (j - i >= kLongRun)
+		{
+			if (count == runs.size())
+			{
+				std::sort(blocks.begin(), blocks.end(), before);
+				return;
+			}
+			runs[count++] = {i, j};
+			inRuns += j - i;
+		}
+		i = j;
+	}
+	if (count == 1 && inRuns == blocks.size())
+		return;
+	auto at = [](std::vector<void*>& list, size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
+	// The blocks outside the long runs, sorted, after the runs in order.
+	scratch.resize(blocks.size());
+	auto rest = at(scratch, inRuns);
+	size_t from = 0;
+	for (size_t k = 0; k < count; ++k)
+	{
+		rest = std::copy(at(blocks, from), at(blocks, runs[k].begin), rest);
+		from = runs[k].end;
+	}
+	std::copy(at(blocks, from), blocks.end(), rest);
+	std::sort(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(count), [&](const Run& a, const Run& b) { return before(blocks[a.begin], blocks[b.begin]); });
+	auto next = scratch.begin();
+	for (size_t k = 0; k < count; ++k)
+	{
+		if (k > 0 && !before(blocks[runs[k - 1].end - 1], blocks[runs[k].begin]))
+		{
+			std::sort(blocks.begin(), blocks.end(), before);
+			return;
+		}
+		next = std::copy(at(blocks, runs[k].begin), at(blocks, runs[k].end), next);
+	}
+	std::sort(next, scratch.end(), before);
+	std::merge(scratch.begin(), next, next, scratch.end(), blocks.begin(), before);
+	assert(std::is_sorted(blocks.begin(), blocks.end(), before));
 }
 
 /// The entry of a pair's side: kept beside the broadphase proxy for standalone colliders, else read
@@ -463,8 +532,10 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 		shapes.push_back(BuildStandaloneShape(*p, lastBox));
 		blocks.push_back(btCollisionObject::operator new(sizeof(btCollisionObject)));
 	}
-	// Blocks cut one after another from a chunk come in order already.
-	if (!std::is_sorted(blocks.begin(), blocks.end(), std::less<>()))
+	// A small batch is in order or sorted where it is.
+	if (batch)
+		SortBlocks(blocks, blocksScratch);
+	else if (!std::is_sorted(blocks.begin(), blocks.end(), std::less<>()))
 		std::sort(blocks.begin(), blocks.end(), std::less<>());
 	// The places of the colliders that enter, in the order they enter.
 	order.clear();
@@ -1189,7 +1260,7 @@ PhysicsWorld::Room PhysicsWorld::Headroom() const
 	auto left = [](size_t capacity, size_t size) { return capacity > size ? capacity - size : 0; };
 	Room room;
 	const size_t pairs = static_cast<size_t>(m.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
-	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(std::min({m.shapes.capacity(), m.blocks.capacity(), m.order.capacity()}), m.pendingAdds.size()),
+	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(std::min({m.shapes.capacity(), m.blocks.capacity(), m.blocksScratch.capacity(), m.order.capacity()}), m.pendingAdds.size()),
 		left(static_cast<size_t>(m.broadphase.PairCapacity()), pairs) / Impl::kPairsPerCollider,
 		left(std::min({m.found.capacity(), m.previous.capacity(), m.contacts.capacity(), m.lastingAt.capacity(), m.fresh.capacity()}), pairs) / Impl::kPairsPerCollider});
 	const btCollisionObjectArray& objects = m.dynamics.getCollisionObjectArray();
@@ -1212,6 +1283,7 @@ void PhysicsWorld::Reserve(size_t colliders, size_t bodies)
 	m.shapes.reserve(m.pendingAdds.capacity());
 	m.blocks.reserve(m.pendingAdds.capacity());
 	m.order.reserve(m.pendingAdds.capacity());
+	m.blocksScratch.reserve(m.pendingAdds.capacity());
 	m.moved.reserve(m.bodies.capacity());
 	// The trigger pass's lists hold pairs with a trigger; the estimate of all pairs bounds them.
 	const size_t pairs = static_cast<size_t>(m.broadphase.getOverlappingPairCache()->getNumOverlappingPairs()) + Impl::kPairsPerCollider * colliders;
