@@ -189,6 +189,7 @@ struct PhysicsWorld::Impl
 	std::vector<void*> blocks;             ///< scratch of FlushPendingAdds: the objects' blocks
 	std::vector<uint32_t> order;           ///< scratch of FlushPendingAdds: places in pendingAdds, in the order they enter
 	std::vector<void*> blocksScratch;      ///< scratch of FlushPendingAdds: the blocks while they are put in order
+	std::vector<uint64_t> present;         ///< scratch of FlushPendingAdds: a bit for each place of pendingAdds still holding a collider
 	uint64_t nextSerial = 1;
 	uint64_t triggerPasses = 0; ///< FindTriggerPairs run so far
 	bool anyShapeDirty = false; ///< some body's shapeDirty may be set (FlushBodies looks only then)

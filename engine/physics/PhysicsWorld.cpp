@@ -537,14 +537,25 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 		SortBlocks(blocks, blocksScratch);
 	else if (!std::is_sorted(blocks.begin(), blocks.end(), std::less<>()))
 		std::sort(blocks.begin(), blocks.end(), std::less<>());
-	// The places of the colliders that enter, in the order they enter.
+	// The places of the colliders that enter, in the order they enter. The scattered order asks
+	// for each place whether its collider is still there from a bit each, not from the list.
 	order.clear();
-	for (size_t i = 0; i < (batch ? size_t(1) << bits : n); ++i)
+	if (batch)
 	{
-		const size_t j = batch ? reversed(i) : i;
-		if (j < n && pendingAdds[j] != nullptr)
-			order.push_back(static_cast<uint32_t>(j));
+		present.assign((n + 63) / 64, 0);
+		for (size_t j = 0; j < n; ++j)
+			present[j / 64] |= uint64_t(pendingAdds[j] != nullptr) << (j % 64);
+		for (size_t i = 0; i < (size_t(1) << bits); ++i)
+		{
+			const size_t j = reversed(i);
+			if (j < n && (present[j / 64] >> (j % 64) & 1) != 0)
+				order.push_back(static_cast<uint32_t>(j));
+		}
 	}
+	else
+		for (size_t j = 0; j < n; ++j)
+			if (pendingAdds[j] != nullptr)
+				order.push_back(static_cast<uint32_t>(j));
 	for (size_t k = 0; k < order.size(); ++k)
 	{
 		// In the scattered order the records an object is made from are each asked for a stride
@@ -1260,7 +1271,7 @@ PhysicsWorld::Room PhysicsWorld::Headroom() const
 	auto left = [](size_t capacity, size_t size) { return capacity > size ? capacity - size : 0; };
 	Room room;
 	const size_t pairs = static_cast<size_t>(m.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
-	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(std::min({m.shapes.capacity(), m.blocks.capacity(), m.blocksScratch.capacity(), m.order.capacity()}), m.pendingAdds.size()),
+	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(std::min({m.shapes.capacity(), m.blocks.capacity(), m.blocksScratch.capacity(), m.order.capacity(), 64 * m.present.capacity()}), m.pendingAdds.size()),
 		left(static_cast<size_t>(m.broadphase.PairCapacity()), pairs) / Impl::kPairsPerCollider,
 		left(std::min({m.found.capacity(), m.previous.capacity(), m.contacts.capacity(), m.lastingAt.capacity(), m.fresh.capacity()}), pairs) / Impl::kPairsPerCollider});
 	const btCollisionObjectArray& objects = m.dynamics.getCollisionObjectArray();
@@ -1284,6 +1295,7 @@ void PhysicsWorld::Reserve(size_t colliders, size_t bodies)
 	m.blocks.reserve(m.pendingAdds.capacity());
 	m.order.reserve(m.pendingAdds.capacity());
 	m.blocksScratch.reserve(m.pendingAdds.capacity());
+	m.present.reserve((m.pendingAdds.capacity() + 63) / 64);
 	m.moved.reserve(m.bodies.capacity());
 	// The trigger pass's lists hold pairs with a trigger; the estimate of all pairs bounds them.
 	const size_t pairs = static_cast<size_t>(m.broadphase.getOverlappingPairCache()->getNumOverlappingPairs()) + Impl::kPairsPerCollider * colliders;
