@@ -364,6 +364,21 @@ void World::ReserveCopies(std::span<const GameObject* const> kinds, size_t copie
 		mRoom = Room{};
 		mRoom.frame = mTime.FrameCount();
 	}
+	AddRoom(mRoom, kinds, copies);
+}
+
+void World::ReserveCopiesNow(std::span<const GameObject* const> kinds, size_t copies)
+{
+	if (copies == 0 || kinds.empty())
+		return;
+	Room room;
+	AddRoom(room, kinds, copies);
+	mScene->Reserve(room.objects, room.components, room.tagged);
+	mPendingStart.reserve(mPendingStart.size() + room.components);
+}
+
+void World::AddRoom(Room& room, std::span<const GameObject* const> kinds, size_t copies)
+{
 	// What one copy holds at most, counted over each kind's tree.
 	Room one;
 	std::vector<const GameObject*> stack;
@@ -404,14 +419,14 @@ void World::ReserveCopies(std::span<const GameObject* const> kinds, size_t copie
 		for (size_t id = 0; id < tree.tagged.size(); ++id)
 			one.tagged[id] = std::max(one.tagged[id], tree.tagged[id]);
 	}
-	mRoom.objects += one.objects * copies;
-	mRoom.components += one.components * copies;
-	mRoom.colliders += one.colliders * copies;
-	mRoom.bodies += one.bodies * copies;
-	if (mRoom.tagged.size() < one.tagged.size())
-		mRoom.tagged.resize(one.tagged.size(), 0);
+	room.objects += one.objects * copies;
+	room.components += one.components * copies;
+	room.colliders += one.colliders * copies;
+	room.bodies += one.bodies * copies;
+	if (room.tagged.size() < one.tagged.size())
+		room.tagged.resize(one.tagged.size(), 0);
 	for (size_t id = 0; id < one.tagged.size(); ++id)
-		mRoom.tagged[id] += one.tagged[id] * copies;
+		room.tagged[id] += one.tagged[id] * copies;
 }
 
 void World::TakeRoom()

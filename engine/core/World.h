@@ -63,6 +63,11 @@ public:
 	void ReserveCopies(const GameObject& prototype, size_t copies);
 	/// The same for `copies` trees each like one of `kinds` (room for the largest of them).
 	void ReserveCopies(std::span<const GameObject* const> kinds, size_t copies);
+	/// Room for `copies` more such trees taken at once, in the scene's lists and the Starts waiting
+	/// (not the physics world's): for a caller about to make that many in one go (a field of cubes
+	/// built in one pass), so those lists are allocated once instead of doubling, each time copied
+	/// and their fresh pages faulted in, while it makes them.
+	void ReserveCopiesNow(std::span<const GameObject* const> kinds, size_t copies);
 
 	/// Runs one frame of `realDeltaSeconds` real time. [Limit: finite, >= 0; any other value runs
 	/// the frame with no time passing]
@@ -90,6 +95,9 @@ private:
 	void DeliverContacts();
 	/// Takes the room ReserveCopies was asked for in this frame.
 	void TakeRoom();
+	struct Room;
+	/// What `copies` trees each like one of `kinds` hold at most, added to `room`.
+	static void AddRoom(Room& room, std::span<const GameObject* const> kinds, size_t copies);
 
 	ProjectSettings mProject;
 	Time mTime;

@@ -104,7 +104,17 @@ void MapCreationScript::Awake()
 	if (!generateMap)
 		return;
 
-	cubeObjects.reserve(static_cast<size_t>(w) * h);
+	// Every cell's cube is made once and rebuilt at most once (a rebuilt cell is closed to later
+	// clusters), so the pass makes at most two cubes a cell: the scene's lists take that room now
+	// rather than doubling (copied each time, their new pages faulted in) under a large field.
+	const size_t most = 2 * static_cast<size_t>(w) * static_cast<size_t>(h);
+	std::vector<const GameObject*> kinds;
+	for (const TemplateRef& prefab : cubePrefabs)
+		if (prefab)
+			kinds.push_back(&prefab.tmpl->Root());
+	world().ReserveCopiesNow(kinds, most);
+	cubeObjects.reserve(most);
+	mCubeCells.reserve(most);
 	for (int x = 0; x < w; ++x)
 		for (int y = 0; y < h; ++y)
 		{

@@ -1,6 +1,7 @@
 // Room taken ahead for objects a level makes in play (World::ReserveCopies): it is taken at the end
 // of the asking frame, beyond what the world then holds, asks of one frame add up, copies made within
-// it move none of the scene's lists, and a world with the room plays exactly as one without it.
+// it move none of the scene's lists, and a world with the room plays exactly as one without it. Room
+// asked for now (World::ReserveCopiesNow) is there for copies made at once.
 #include "tests/engine/physics/PhysicsFixture.h"
 
 #include <algorithm>
@@ -84,6 +85,28 @@ TEST_F(ReserveCopies, TheRoomIsTakenAtTheFramesEndBeyondWhatTheWorldThenHolds)
 		EXPECT_EQ(world->scene().Objects().data(), objects) << label;
 		EXPECT_EQ(world->scene().ComponentsInOrder().data(), components) << label;
 	}
+}
+
+TEST_F(ReserveCopies, TakenNowTheRoomHoldsCopiesMadeInTheSameFrame)
+{
+	// A pass that builds a field in one go (the cell map's) asks for its room before making it:
+	// none of the scene's lists may move while the copies are made, in that frame, and the rest of
+	// the scene's objects and its later frames are not in the way.
+	Ground();
+	GameObject& blob = Blob({0.0f, 0.4f, 0.0f});
+	Steps(2);
+	const GameObject* kinds[] = {&blob, nullptr};
+	world->ReserveCopiesNow(kinds, 40);
+	EXPECT_GE(ObjectRoom(), 80u);
+	EXPECT_GE(ComponentRoom(), 120u);
+	const GameObject* const* objects = world->scene().Objects().data();
+	const Component* const* components = world->scene().ComponentsInOrder().data();
+	for (int i = 0; i < 40; ++i)
+		world->scene().Clone(blob, Vec3(static_cast<float>(i % 8) - 4.0f, 0.4f, static_cast<float>(i / 8) + 2.0f), kIdentityQuat);
+	EXPECT_EQ(world->scene().Objects().data(), objects);
+	EXPECT_EQ(world->scene().ComponentsInOrder().data(), components);
+	Steps(3);
+	EXPECT_EQ(world->scene().Objects().size(), 3u + 2u * 40u) << "the ground, the blob and its copies";
 }
 
 TEST_F(ReserveCopies, AskedInAnEarlierFrameTheRoomIsNotAskedAgain)
