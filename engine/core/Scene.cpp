@@ -159,15 +159,22 @@ void Scene::WakeObjects(const std::vector<GameObject*>& preorder)
 		return;
 	// Collect first: an Awake may create or destroy objects (and clone, using the next list).
 	if (mWakeLists.size() <= mWakeDepth)
-		mWakeLists.push_back(std::make_unique<std::vector<Ref<Component>>>());
-	std::vector<Ref<Component>>& comps = *mWakeLists[mWakeDepth++];
+		mWakeLists.push_back(std::make_unique<std::vector<Waking>>());
+	std::vector<Waking>& comps = *mWakeLists[mWakeDepth++];
 	comps.clear();
 	for (GameObject* o : preorder)
 		if (o->mActiveInHierarchy)
 			for (auto& c : o->mComponents)
-				comps.emplace_back(c.get());
-	for (auto& r : comps)
-		if (Component* c = r.Get())
+				comps.push_back({c.get(), c->mHandle});
+	// Held as a Ref would hold them (every component here has a slot of this scene): while no slot
+	// was removed since they were collected, each slot still holds its component, so the slot is
+	// read only once a hook has freed something.
+	const uint64_t removals = mSlots.Removals();
+	auto live = [this, removals](const Waking& w) -> Component* {
+		return removals == mSlots.Removals() || mSlots.Get(w.handle) == w.component ? w.component : nullptr;
+	};
+	for (const Waking& w : comps)
+		if (Component* c = live(w))
 			if (!c->mAwoken && !c->mDestroyed && c->mObject->mActiveInHierarchy)
 			{
 				c->mAwoken = true;
@@ -175,8 +182,8 @@ void Scene::WakeObjects(const std::vector<GameObject*>& preorder)
 				if (!c->mStarted)
 					mWorld->mPendingStart.push_back(c);
 			}
-	for (auto& r : comps)
-		if (Component* c = r.Get())
+	for (const Waking& w : comps)
+		if (Component* c = live(w))
 			if (c->mAwoken && !c->mEnabledCalled && c->IsActiveAndEnabled())
 			{
 				c->mEnabledCalled = true;

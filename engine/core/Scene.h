@@ -189,7 +189,13 @@ private:
 	};
 	std::vector<std::unique_ptr<CloneScratch>> mCloneScratch;
 	size_t mCloneDepth = 0;
-	std::vector<std::unique_ptr<std::vector<Ref<Component>>>> mWakeLists;
+	/// A component to wake and its slot: it reads as gone once the slot no longer holds it.
+	struct Waking
+	{
+		Component* component;
+		SlotHandle handle;
+	};
+	std::vector<std::unique_ptr<std::vector<Waking>>> mWakeLists;
 	size_t mWakeDepth = 0;
 };
 

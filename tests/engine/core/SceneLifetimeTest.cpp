@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lineup {
@@ -237,6 +239,65 @@ TEST_F(SceneLifetime, AStartThatFreesOrDestroysOthersWaitingForTheirStartSkipsTh
 	EXPECT_EQ(Count("Destroyed Start"), 0u);
 	EXPECT_EQ(Count("Stays Start"), 1u);
 	EXPECT_EQ(Names(), (std::vector<std::string>{"First", "Stays"}));
+}
+
+/// Journals its Awake and OnEnable; the next one to wake after `onFirstAwake` is set runs it once
+/// (a clone copies no std::function, so the hook lives here).
+class Waker : public Component
+{
+public:
+	static inline std::vector<std::string>* journal = nullptr;
+	static inline std::function<void(Waker&)> onFirstAwake;
+	void Awake() override
+	{
+		journal->push_back(gameObject().Name() + " Awake");
+		if (onFirstAwake)
+			std::exchange(onFirstAwake, nullptr)(*this);
+	}
+	void OnEnable() override { journal->push_back(gameObject().Name() + " OnEnable"); }
+};
+
+TEST_F(SceneLifetime, AnAwakeThatFreesPartsOfItsOwnCloneLeavesThemUnwoken)
+{
+	// The clone's first Awake frees a later part of the same copy at once, then loose components
+	// take the freed memory (the block pool hands the last freed block out first) and new objects
+	// the freed slots: the wake passes must skip the freed part's components and wake the new ones
+	// once, through their own creation.
+	GameObject& proto = world.scene().CreateObject("Root");
+	GameObject& part = world.scene().CreateObject("Part", &proto);
+	GameObject& tail = world.scene().CreateObject("Tail", &proto);
+	Waker::journal = &journal;
+	proto.AddComponent<Waker>();
+	part.AddComponent<Waker>();
+	part.AddComponent<Waker>();
+	tail.AddComponent<Waker>();
+	for (const bool refill : {false, true})
+	{
+		SCOPED_TRACE(refill ? "freed slots taken again" : "freed slots left");
+		journal.clear();
+		std::vector<std::unique_ptr<Waker>> loose;
+		Waker::onFirstAwake = [this, refill, &loose](Waker& self) {
+			self.scene().DestroyImmediate(*self.gameObject().FindByPath("Part"));
+			if (!refill)
+				return;
+			// Blocks of the freed components' size, handed out again at once: read as the freed
+			// parts, these would be woken without an object.
+			for (int i = 0; i < 2; ++i)
+				loose.push_back(std::make_unique<Waker>());
+			for (int i = 0; i < 3; ++i)
+				world.scene().CreateObject("New").AddComponent<Waker>();
+		};
+		GameObject& copy = world.scene().Clone(proto, Vec3(0.0f), Quat(1, 0, 0, 0));
+		const std::vector<std::string> news = refill ? std::vector<std::string>{"New Awake", "New OnEnable", "New Awake", "New OnEnable", "New Awake", "New OnEnable"} : std::vector<std::string>{};
+		std::vector<std::string> expected{"Root Awake"};
+		expected.insert(expected.end(), news.begin(), news.end());
+		for (const char* line : {"Tail Awake", "Root OnEnable", "Tail OnEnable"})
+			expected.push_back(line);
+		EXPECT_EQ(journal, expected);
+		EXPECT_EQ(copy.FindByPath("Part"), nullptr);
+		world.scene().DestroyImmediate(copy);
+	}
+	Waker::journal = nullptr;
 }
 
 TEST_F(SceneLifetime, TagLookupsFollowRetagsFreesAndActivityInCreationOrder)
