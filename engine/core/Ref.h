@@ -20,9 +20,18 @@ public:
 	SlotHandle Add(void* object)
 	{
 		// Reusing a freed slot is inline (every object and component takes one; once a level has
-		// been replaced most slots are reused); growing the table is a call.
+		// been replaced most slots are reused), and so is a fresh one within the room taken (a scene
+		// that reserved for what it makes); growing the table is a call.
 		if (mFree.empty())
+		{
+			if (mSlots.size() < mSlots.capacity())
+			{
+				const uint32_t index = static_cast<uint32_t>(mSlots.size());
+				mSlots.emplace_back();
+				return Fill(index, object);
+			}
 			return AddNew(object);
+		}
 		const uint32_t index = mFree.back();
 		mFree.pop_back();
 		return Fill(index, object);
