@@ -117,17 +117,16 @@ void Scene::Refresh(Component& c)
 {
 	const GameObject& o = *c.mObject;
 	c.mActive = c.mEnabled && !c.mDestroyed && o.mActiveInHierarchy && !o.mDestroyed;
-	RefreshHooks(c);
-}
-
-void Scene::RefreshHooks(Component& c)
-{
 	// A component that has not started has no hooks in the passes, and its place has read 0 since
 	// it was registered (Start sets mStarted, once, and refreshes then): nothing to look up. The pass
 	// that makes a large field of objects refreshes each component as it registers and again as the
 	// ones it rebuilds are destroyed; the search read the serials far back in the list.
-	if (!c.mStarted)
-		return;
+	if (c.mStarted)
+		RefreshHooks(c);
+}
+
+void Scene::RefreshHooks(Component& c)
+{
 	// Refreshes come in runs over neighbouring places (a batch of Starts, an object's components,
 	// a dying tree): they are looked for near the last one found first.
 	const std::ptrdiff_t place = PlaceNear(mComponentSerials, c.mSerial, mRefreshPlace);
