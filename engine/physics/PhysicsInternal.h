@@ -311,6 +311,8 @@ struct PhysicsWorld::Impl
 
 /// A collider's world pose: its object's rotation, at its centre.
 btTransform ColliderWorldPose(const Collider& c);
+/// The same, given the collider's transform.
+btTransform ColliderWorldPose(const Collider& c, const Transform& t);
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, const Vec3& scale);
 /// Half extents a box shape is built with (each at least the smallest extent Bullet handles well).
 Vec3 BoxHalfExtents(const ColliderShape& shape, const Vec3& scale);

@@ -7,6 +7,7 @@
 #include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PoseWalk.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
@@ -35,15 +36,11 @@ void EraseValue(List& list, T* value)
 /// the same order as Transform::Rotation and Transform::Position, so the same floats.
 void WorldPose(const Transform& t, Quat& rotation, Vec3& position)
 {
-	Quat q = t.LocalRotation();
-	Vec3 p = t.LocalPosition();
-	for (const Transform* u = t.Parent(); u != nullptr; u = u->Parent())
-	{
-		p = u->LocalPosition() + u->LocalRotation() * (u->LocalScale() * p);
-		q = u->LocalRotation() * q;
-	}
-	rotation = q;
-	position = p;
+	pose::Lanes q = pose::Load(t.LocalRotation());
+	pose::Lanes p = pose::LoadFollowed(t.LocalPosition());
+	pose::WalkUp(t.Parent(), p, q);
+	rotation = pose::ToQuat(q);
+	position = pose::ToVec3(p);
 }
 
 btTransform PoseOf(const Transform& t)
@@ -197,19 +194,16 @@ bool SettledEarlier(const btBroadphasePair& pair, const PhysicsEntry& e0, const 
 // ---------------------------------------------------------------------------------------------
 // Shapes and poses
 
-btTransform ColliderWorldPose(const Collider& c)
+btTransform ColliderWorldPose(const Collider& c) { return ColliderWorldPose(c, c.transform()); }
+
+btTransform ColliderWorldPose(const Collider& c, const Transform& t)
 {
 	// Transform::Rotation and Transform::TransformPoint(c.center) in one walk up the parents, each
 	// with the same operations in the same order.
-	const Transform& t = c.transform();
-	Quat q = t.LocalRotation();
-	Vec3 p = t.LocalPosition() + t.LocalRotation() * (t.LocalScale() * c.center);
-	for (const Transform* u = t.Parent(); u != nullptr; u = u->Parent())
-	{
-		p = u->LocalPosition() + u->LocalRotation() * (u->LocalScale() * p);
-		q = u->LocalRotation() * q;
-	}
-	return btTransform(ToBt(q), ToBt(p));
+	pose::Lanes q = pose::Load(t.LocalRotation());
+	pose::Lanes p = pose::Place(pose::LoadFollowed(t.LocalPosition()), q, pose::LoadFollowed(t.LocalScale()), pose::Load(c.center));
+	pose::WalkUp(t.Parent(), p, q);
+	return btTransform(ToBt(pose::ToQuat(q)), ToBt(pose::ToVec3(p)));
 }
 
 Vec3 BoxHalfExtents(const ColliderShape& shape, const Vec3& scale) { return glm::max(glm::abs(shape.size) * glm::abs(scale) * 0.5f, Vec3(kMinExtent)); }
@@ -585,7 +579,7 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 void PhysicsWorld::Impl::PushStandalonePose(ColliderProxy& p, uint64_t worldVersion, bool updateAabb)
 {
 	p.worldVersion = worldVersion;
-	const btTransform pose = ColliderWorldPose(*p.collider);
+	const btTransform pose = ColliderWorldPose(*p.collider, *p.transform);
 	p.object->setWorldTransform(pose);
 	p.entry.posedAt = triggerPasses + 1;
 	if (!p.moving && !p.trigger && p.owner == nullptr)
