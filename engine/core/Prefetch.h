@@ -13,6 +13,10 @@ inline void Prefetch(const void* address)
 {
 #if defined(__GNUC__) || defined(__clang__)
 	__builtin_prefetch(address);
+	// GCC counts a prefetch as no effect at all: a function or lambda holding only prefetches is
+	// taken for pure and its calls dropped (a pass's "ask ahead" helper then vanishes whole). The
+	// empty statement, which emits nothing, is an effect it keeps.
+	asm volatile("" : : "r"(address));
 #else
 	(void)address;
 #endif
@@ -25,6 +29,20 @@ inline void PrefetchLines(const void* address, size_t size)
 	const uintptr_t end = reinterpret_cast<uintptr_t>(address) + size;
 	for (uintptr_t at = reinterpret_cast<uintptr_t>(address) & ~(kLine - 1); at < end; at += kLine)
 		Prefetch(reinterpret_cast<const void*>(at));
+}
+
+/// Asks for every cache line of the `Size` bytes from `address`, as PrefetchLines does, with the
+/// number of lines known at compile time: the first byte of each 64 from the start, and the last.
+/// The loop unrolls into plain prefetches; a loop left holding only prefetches is dropped by GCC.
+template <size_t Size>
+inline void PrefetchSpan(const void* address)
+{
+	static_assert(Size > 0);
+	const char* at = static_cast<const char*>(address);
+	for (size_t k = 0; k < Size; k += 64)
+		Prefetch(at + k);
+	if ((Size - 1) % 64 != 0)
+		Prefetch(at + Size - 1);
 }
 
 /// How many elements ahead a pass asks for the memory of the one it will reach: far enough to hide

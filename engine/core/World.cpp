@@ -320,22 +320,32 @@ void World::DeliverContacts()
 	for (size_t i = 0; i < contacts.size(); ++i)
 	{
 		// What a delivery reads, asked for ahead in stages, each read through the one asked for a
-		// stage before: the colliders, their objects, the objects' component lists, the components.
-		// A hook may remove colliders ahead: their entries then read null.
+		// stage before: the colliders, their objects, the objects' component lists, the first two
+		// hearers (a figure has two). A hook may remove colliders ahead: their entries then read
+		// null. No loop holds only prefetches: GCC drops such a loop, prefetches and all.
 		auto ahead = [&](size_t distance, auto&& ask) {
 			if (i + distance < contacts.size())
-				for (const Collider* c : {contacts[i + distance].a, contacts[i + distance].b})
-					if (c != nullptr)
-						ask(*c);
+			{
+				const TriggerContact& next = contacts[i + distance];
+				if (next.a != nullptr)
+					ask(*next.a);
+				if (next.b != nullptr)
+					ask(*next.b);
+			}
 		};
 		ahead(3 * kPrefetchAhead, [](const Collider& c) { Prefetch(&c); });
-		ahead(2 * kPrefetchAhead, [](const Collider& c) { PrefetchLines(&c.gameObject(), sizeof(GameObject)); });
+		ahead(2 * kPrefetchAhead, [](const Collider& c) { PrefetchSpan<sizeof(GameObject)>(&c.gameObject()); });
 		ahead(kPrefetchAhead, [](const Collider& c) { Prefetch(c.gameObject().Components().data()); });
 		ahead(kPrefetchAhead / 2, [](const Collider& c) {
 			const GameObject& object = c.gameObject();
 			const auto& components = object.Components();
-			for (size_t k = object.NextTriggerHearer(0); k < components.size(); k = object.NextTriggerHearer(k + 1))
-				Prefetch(components[k].get());
+			const size_t first = object.NextTriggerHearer(0);
+			if (first >= components.size())
+				return;
+			Prefetch(components[first].get());
+			const size_t second = object.NextTriggerHearer(first + 1);
+			if (second < components.size())
+				Prefetch(components[second].get());
 		});
 		const TriggerContact& t = contacts[i];
 		// A collider removed during delivery (possibly freed) reads null.

@@ -128,19 +128,6 @@ const PhysicsEntry* EntryOf(const btBroadphaseProxy* proxy)
 	return static_cast<const PhysicsEntry*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
 }
 
-/// Asks for every cache line of the `Size` bytes from `address`, as PrefetchLines does, with the
-/// number of lines known at compile time: the first byte of each 64 from the start, and the last.
-template <size_t Size>
-inline void PrefetchSpan(const void* address)
-{
-	static_assert(Size > 0);
-	const char* at = static_cast<const char*>(address);
-	for (size_t k = 0; k < Size; k += 64)
-		Prefetch(at + k);
-	if ((Size - 1) % 64 != 0)
-		Prefetch(at + Size - 1);
-}
-
 /// What a pair of standalone boxes keeps in the word Bullet's pair leaves to its user (zero when the
 /// pair is made, copied when the cache moves the pair): the trigger pass that last tested it,
 /// whether the boxes overlapped then, and where its key stood in the last pass's sorted list of
