@@ -638,9 +638,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b)
 
 bool PhysicsWorld::Impl::SettingsChanged(const BodyProxy& b) const
 {
+	// Each flag compared where it lies: gathering the component's into an array first cost as much
+	// as the comparisons (every body, every step).
 	const Rigidbody& r = *b.body;
-	const bool freeze[6] = {r.freezePositionX, r.freezePositionY, r.freezePositionZ, r.freezeRotationX, r.freezeRotationY, r.freezeRotationZ};
-	return r.isKinematic != b.kinematic || r.useGravity != b.useGravity || r.mass != b.mass || !std::equal(freeze, freeze + 6, b.freeze) || r.gameObject().Layer() != b.layer;
+	return r.isKinematic != b.kinematic || r.useGravity != b.useGravity || r.mass != b.mass || r.freezePositionX != b.freeze[0] ||
+		r.freezePositionY != b.freeze[1] || r.freezePositionZ != b.freeze[2] || r.freezeRotationX != b.freeze[3] ||
+		r.freezeRotationY != b.freeze[4] || r.freezeRotationZ != b.freeze[5] || r.gameObject().Layer() != b.layer;
 }
 
 void PhysicsWorld::Impl::Configure(BodyProxy& b, bool resetVelocity)
