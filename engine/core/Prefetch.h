@@ -49,4 +49,10 @@ inline void PrefetchSpan(const void* address)
 /// a miss behind the work on the elements between, near enough that the lines are still there.
 inline constexpr size_t kPrefetchAhead = 8;
 
+/// The fewest elements for which the passes that asked nothing ahead until GCC's dropping of their
+/// prefetches was undone (the contact delivery, the sync's passes over the bodies) ask ahead: a
+/// shorter pass's records stay in the caches from step to step, and asking only costs instructions
+/// (crowd of 200: 1.1 % more of them, and no time gained).
+inline constexpr size_t kAskAheadFrom = 1024;
+
 } // namespace lineup

@@ -317,6 +317,7 @@ void World::DeliverContacts()
 		}
 	};
 	const std::vector<TriggerContact>& contacts = mPhysics->Contacts();
+	const bool askAhead = contacts.size() >= kAskAheadFrom;
 	for (size_t i = 0; i < contacts.size(); ++i)
 	{
 		// What a delivery reads, asked for ahead in stages, each read through the one asked for a
@@ -324,7 +325,7 @@ void World::DeliverContacts()
 		// hearers (a figure has two). A hook may remove colliders ahead: their entries then read
 		// null. No loop holds only prefetches: GCC drops such a loop, prefetches and all.
 		auto ahead = [&](size_t distance, auto&& ask) {
-			if (i + distance < contacts.size())
+			if (askAhead && i + distance < contacts.size())
 			{
 				const TriggerContact& next = contacts[i + distance];
 				if (next.a != nullptr)

@@ -779,12 +779,14 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 	// triggers and kinematic bodies are kept awake), and the step refreshes the boxes of all awake
 	// objects before it looks for pairs: refreshing them here too would be done twice.
 	const bool updateAabbs = !applyMoves;
+	const bool askAhead = bodies.size() >= kAskAheadFrom;
 	// Pending moves land on the transforms first, so colliders riding on the body follow in this step.
 	// Each body is reached through its record, its component and its object, asked for ahead in
 	// stages like the colliders below.
 	for (size_t i = 0; i < bodies.size(); ++i)
 	{
-		PrefetchBodyAhead(i, false);
+		if (askAhead)
+			PrefetchBodyAhead(i, false);
 		BodyProxy* b = bodies[i].get();
 		Transform& t = *b->transform;
 		if (applyMoves && b->movePosition)
@@ -872,7 +874,8 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 
 	for (size_t i = 0; i < bodies.size(); ++i)
 	{
-		PrefetchBodyAhead(i, true);
+		if (askAhead)
+			PrefetchBodyAhead(i, true);
 		BodyProxy* b = bodies[i].get();
 		const Transform& t = *b->transform;
 		const uint64_t version = t.WorldVersion();
