@@ -58,7 +58,12 @@ Fields FieldsOf(Component& component)
 
 void ObjectRemap::Seal()
 {
-	std::sort(mPairs.begin(), mPairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+	// A clone adds its objects in pre-order, which mostly comes out in address order already (the
+	// pool hands out rising addresses); checking is cheaper than a sort of a few pairs each time.
+	const auto byFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
+	if (std::is_sorted(mPairs.begin(), mPairs.end(), byFirst))
+		return;
+	std::sort(mPairs.begin(), mPairs.end(), byFirst);
 }
 
 GameObject* ObjectRemap::Find(const GameObject* source) const
@@ -105,6 +110,8 @@ struct FieldLayout
 		size_t size;
 	};
 	std::vector<Run> plain;
+	/// Object fields, remapped in place of a call per field: a block's script holds several.
+	std::vector<std::ptrdiff_t> objects;
 	std::vector<Entry> tuning; ///< the other tuning fields, in reflection order
 	/// False when the type reflects something outside the instance (the offsets would not hold).
 	bool fixed = true;
@@ -173,13 +180,18 @@ FieldLayout& LearnLayout(Component& from, Component& to, FieldLayout& layout)
 			continue;
 		else if (const size_t size = PlainSize(s.kind); size != 0)
 			plain.push_back({offset, size});
+		else if (s.kind == FieldKind::Object)
+			layout.objects.push_back(offset);
 		else
 			layout.tuning.push_back({s.kind, offset});
 	}
 	if (layout.fixed)
 		layout.plain = MergeRuns(std::move(plain));
 	else
+	{
+		layout.objects.clear();
 		layout.tuning.clear();
+	}
 	return layout;
 }
 
@@ -272,6 +284,14 @@ void CopyTuningFields(Component& from, Component& to, const ObjectRemap* remap)
 		const char* s = reinterpret_cast<const char*>(&from);
 		for (const FieldLayout::Run& r : layout.plain)
 			CopyRun(d + r.offset, s + r.offset, r.size);
+		for (const std::ptrdiff_t o : layout.objects)
+		{
+			// As Remapped does: empty or stale references, and ones outside the copy, are kept.
+			const ObjectRef& in = *reinterpret_cast<const ObjectRef*>(s + o);
+			const GameObject* source = remap == nullptr ? nullptr : in.Get();
+			GameObject* target = source == nullptr ? nullptr : remap->Find(source);
+			At<ObjectRef>(d + o) = target == nullptr ? in : ObjectRef(target);
+		}
 		for (const FieldLayout::Entry& e : layout.tuning)
 			CopyField(e.kind, d + e.offset, s + e.offset, remap);
 		return;

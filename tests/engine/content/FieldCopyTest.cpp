@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,59 @@ TEST(FieldCopy, ACloneMatchesItsSourceAndItsReferencesPointIntoTheCopy)
 	EXPECT_EQ(probe.label, "a label longer than any short-string buffer");
 	EXPECT_EQ(probe.curve.Keys().size(), 2u);
 	EXPECT_FLOAT_EQ(probe.curve.Evaluate(5.0f), 21.0f);
+}
+
+TEST(FieldCopy, EmptyAndStaleReferencesAreCopiedAsTheyAre)
+{
+	World w(ProjectSettings::Defaults());
+	GameObject& root = w.scene().CreateObject("root");
+	GameObject& child = w.scene().CreateObject("child", &root);
+	CopyProbe& probe = root.AddComponent<CopyProbe>();
+	CopyProbe& childProbe = child.AddComponent<CopyProbe>();
+	GameObject& gone = w.scene().CreateObject("gone");
+	childProbe.target = ObjectRef(gone);
+	w.scene().DestroyImmediate(gone);
+	ASSERT_EQ(childProbe.target.Get(), nullptr);
+
+	GameObject& copy = w.scene().Clone(root, Vec3(0.0f), kIdentityQuat);
+	const CopyProbe* copied = copy.GetComponent<CopyProbe>();
+	ASSERT_NE(copied, nullptr);
+	EXPECT_TRUE(copied->target.SameHandle(probe.target)) << "an empty reference was changed";
+	ASSERT_EQ(copy.transform().Children().size(), 1u);
+	const CopyProbe* copiedChild = copy.transform().Children()[0]->Owner().GetComponent<CopyProbe>();
+	ASSERT_NE(copiedChild, nullptr);
+	EXPECT_EQ(copiedChild->target.Get(), nullptr);
+	EXPECT_TRUE(copiedChild->target.SameHandle(childProbe.target)) << "a stale reference was not kept";
+}
+
+TEST(FieldCopy, ARemapFindsEveryCopyWhateverOrderItsPairsWereAddedIn)
+{
+	World w(ProjectSettings::Defaults());
+	std::vector<GameObject*> sources;
+	std::vector<GameObject*> copies;
+	for (int i = 0; i < 4; ++i)
+	{
+		sources.push_back(&w.scene().CreateObject("source"));
+		copies.push_back(&w.scene().CreateObject("copy"));
+	}
+	const GameObject* notCopied = &w.scene().CreateObject("other");
+	// By address up, down and mixed: Seal must order them when they come unordered.
+	std::vector<size_t> up = {0, 1, 2, 3};
+	std::sort(up.begin(), up.end(), [&](size_t a, size_t b) { return sources[a] < sources[b]; });
+	const std::vector<std::vector<size_t>> orders = {
+		up, {up[3], up[2], up[1], up[0]}, {up[2], up[0], up[3], up[1]}, {up[0], up[1], up[3], up[2]}};
+	ObjectRemap remap;
+	for (size_t k = 0; k < orders.size(); ++k)
+	{
+		SCOPED_TRACE(k);
+		remap.Clear();
+		for (const size_t i : orders[k])
+			remap.Add(sources[i], copies[i]);
+		remap.Seal();
+		for (size_t i = 0; i < sources.size(); ++i)
+			EXPECT_EQ(remap.Find(sources[i]), copies[i]) << i;
+		EXPECT_EQ(remap.Find(notCopied), nullptr);
+	}
 }
 
 } // namespace
