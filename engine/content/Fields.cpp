@@ -258,6 +258,14 @@ void CopyField(FieldKind kind, void* d, const void* sp, const ObjectRemap* remap
 	}
 }
 
+/// The first and the last N bytes of a run of N to 2N bytes.
+template <size_t N>
+void CopyEnds(char* d, const char* s, size_t size)
+{
+	std::memcpy(d, s, N);
+	std::memcpy(d + size - N, s + size - N, N);
+}
+
 /// Most runs are one field: fixed sizes become plain moves instead of a call to memcpy.
 void CopyRun(char* d, const char* s, size_t size)
 {
@@ -268,7 +276,19 @@ void CopyRun(char* d, const char* s, size_t size)
 	case 8: std::memcpy(d, s, 8); break;
 	case 12: std::memcpy(d, s, 12); break;
 	case 16: std::memcpy(d, s, 16); break;
-	default: std::memcpy(d, s, size); break;
+	default:
+		// Other sizes up to 32 as two fixed moves that overlap in the middle: still no call.
+		if (size < 4)
+			CopyEnds<2>(d, s, size);
+		else if (size < 8)
+			CopyEnds<4>(d, s, size);
+		else if (size < 16)
+			CopyEnds<8>(d, s, size);
+		else if (size <= 32)
+			CopyEnds<16>(d, s, size);
+		else
+			std::memcpy(d, s, size);
+		break;
 	}
 }
 

@@ -154,6 +154,87 @@ TEST(FieldCopy, CopiesEveryTuningFieldAndNoMemberBetweenThem)
 	ExpectSameTuning(source, other);
 }
 
+/// Runs of plain fields of sizes between the common ones (3, 6, 13, 20, 32 bytes), each followed by
+/// a member that is not tuning: a run's copy must cover all of it and stop at its end.
+class RunProbe : public Component
+{
+public:
+	bool a1 = false, a2 = false, a3 = false;
+	bool stateA = false; // listed as state
+	float b1 = 0.0f;
+	bool b2 = false, b3 = false;
+	bool unlistedB = false; // not reflected
+	Vec3 c1{0.0f};
+	bool c2 = false;
+	bool stateC = false; // listed as state
+	Vec3 d1{0.0f};
+	Vec2 d2{0.0f};
+	int unlistedD = 0;
+	Vec3 e1{0.0f};
+	Vec3 e2{0.0f};
+	Vec2 e3{0.0f};
+	int unlistedE = 0;
+
+	void Reflect(Fields& f) override
+	{
+		f("a1", a1);
+		f("a2", a2);
+		f("a3", a3);
+		f.State("stateA", stateA);
+		f("b1", b1);
+		f("b2", b2);
+		f("b3", b3);
+		f("c1", c1);
+		f("c2", c2);
+		f.State("stateC", stateC);
+		f("d1", d1);
+		f("d2", d2);
+		f("e1", e1);
+		f("e2", e2);
+		f("e3", e3);
+	}
+};
+
+TEST(FieldCopy, RunsOfOddSizesAreCopiedWholeAndNoFurther)
+{
+	RunProbe source;
+	source.a1 = source.a2 = source.a3 = true;
+	source.b1 = 2.0f;
+	source.b2 = source.b3 = true;
+	source.c1 = Vec3(3, 4, 5);
+	source.c2 = true;
+	source.d1 = Vec3(6, 7, 8);
+	source.d2 = Vec2(9, 10);
+	source.e1 = Vec3(11, 12, 13);
+	source.e2 = Vec3(14, 15, 16);
+	source.e3 = Vec2(17, 18);
+	source.stateA = source.unlistedB = source.stateC = false;
+	source.unlistedD = source.unlistedE = 0;
+	// Twice into fresh copies: the first learns the type's layout, the second uses it.
+	for (int pass = 0; pass < 2; ++pass)
+	{
+		SCOPED_TRACE(pass);
+		RunProbe copy;
+		copy.stateA = copy.unlistedB = copy.stateC = true;
+		copy.unlistedD = 19;
+		copy.unlistedE = 20;
+		CopyTuningFields(source, copy, nullptr);
+		EXPECT_TRUE(copy.a1 && copy.a2 && copy.a3);
+		EXPECT_EQ(copy.b1, 2.0f);
+		EXPECT_TRUE(copy.b2 && copy.b3);
+		EXPECT_EQ(copy.c1, source.c1);
+		EXPECT_TRUE(copy.c2);
+		EXPECT_EQ(copy.d1, source.d1);
+		EXPECT_EQ(copy.d2, source.d2);
+		EXPECT_EQ(copy.e1, source.e1);
+		EXPECT_EQ(copy.e2, source.e2);
+		EXPECT_EQ(copy.e3, source.e3);
+		EXPECT_TRUE(copy.stateA && copy.unlistedB && copy.stateC) << "a member after a run was overwritten";
+		EXPECT_EQ(copy.unlistedD, 19);
+		EXPECT_EQ(copy.unlistedE, 20);
+	}
+}
+
 TEST(FieldCopy, ACloneMatchesItsSourceAndItsReferencesPointIntoTheCopy)
 {
 	World w(ProjectSettings::Defaults());
