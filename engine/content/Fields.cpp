@@ -112,6 +112,8 @@ struct FieldLayout
 	std::vector<Run> plain;
 	/// Object fields, remapped in place of a call per field: a block's script holds several.
 	std::vector<std::ptrdiff_t> objects;
+	/// Curve fields (a shared key list each), copied inline too: a block's script holds six.
+	std::vector<std::ptrdiff_t> curves;
 	std::vector<Entry> tuning; ///< the other tuning fields, in reflection order
 	/// False when the type reflects something outside the instance (the offsets would not hold).
 	bool fixed = true;
@@ -182,6 +184,8 @@ FieldLayout& LearnLayout(Component& from, Component& to, FieldLayout& layout)
 			plain.push_back({offset, size});
 		else if (s.kind == FieldKind::Object)
 			layout.objects.push_back(offset);
+		else if (s.kind == FieldKind::Curve)
+			layout.curves.push_back(offset);
 		else
 			layout.tuning.push_back({s.kind, offset});
 	}
@@ -190,6 +194,7 @@ FieldLayout& LearnLayout(Component& from, Component& to, FieldLayout& layout)
 	else
 	{
 		layout.objects.clear();
+		layout.curves.clear();
 		layout.tuning.clear();
 	}
 	return layout;
@@ -312,6 +317,8 @@ void CopyTuningFields(Component& from, Component& to, const ObjectRemap* remap)
 			GameObject* target = source == nullptr ? nullptr : remap->Find(source);
 			At<ObjectRef>(d + o) = target == nullptr ? in : ObjectRef(target);
 		}
+		for (const std::ptrdiff_t o : layout.curves)
+			At<Curve>(d + o) = *reinterpret_cast<const Curve*>(s + o);
 		for (const FieldLayout::Entry& e : layout.tuning)
 			CopyField(e.kind, d + e.offset, s + e.offset, remap);
 		return;
