@@ -354,14 +354,15 @@ void Scene::Destroy(Component& component)
 
 namespace {
 
-/// Removes the null places of `list` and the serials (and, if given, the hook bits) beside them,
-/// keeping order.
-template <class T>
-void CompactList(std::vector<T*>& list, std::vector<uint64_t>& serials, std::vector<uint8_t>* hooks = nullptr)
+/// Removes the null places of `list`, and those whose serial `dropped` names, with the serials
+/// (and, if given, the hook bits) beside them, keeping order. `dropped` is asked in increasing
+/// serial order.
+template <class T, class Dropped>
+void CompactList(std::vector<T*>& list, std::vector<uint64_t>& serials, std::vector<uint8_t>* hooks, Dropped dropped)
 {
 	size_t kept = 0;
 	for (size_t i = 0; i < list.size(); ++i)
-		if (list[i] != nullptr)
+		if (list[i] != nullptr && !dropped(serials[i]))
 		{
 			list[kept] = list[i];
 			serials[kept] = serials[i];
@@ -375,16 +376,27 @@ void CompactList(std::vector<T*>& list, std::vector<uint64_t>& serials, std::vec
 		hooks->resize(kept);
 }
 
+template <class T>
+void CompactList(std::vector<T*>& list, std::vector<uint64_t>& serials, std::vector<uint8_t>* hooks = nullptr)
+{
+	CompactList(list, serials, hooks, [](uint64_t) { return false; });
+}
+
 } // namespace
 
 void Scene::FreeComponent(Component& c)
 {
 	mSlots.Remove(c.mHandle);
-	const std::ptrdiff_t place = PlaceNear(mComponentSerials, c.mSerial, mFreePlaces.component);
-	if (place >= 0 && mComponents[static_cast<size_t>(place)] == &c)
+	if (mNoteFrees)
+		mFreedSerials.push_back(c.mSerial);
+	else
 	{
-		mComponents[static_cast<size_t>(place)] = nullptr;
-		mComponentHooks[static_cast<size_t>(place)] = 0;
+		const std::ptrdiff_t place = PlaceNear(mComponentSerials, c.mSerial, mFreePlaces.component);
+		if (place >= 0 && mComponents[static_cast<size_t>(place)] == &c)
+		{
+			mComponents[static_cast<size_t>(place)] = nullptr;
+			mComponentHooks[static_cast<size_t>(place)] = 0;
+		}
 	}
 	c.mActive = false;
 	mCompact = true;
@@ -431,6 +443,60 @@ void Scene::Compact()
 	mCompact = false;
 }
 
+void Scene::DropFreed()
+{
+	if (mFreedSerials.empty())
+		return;
+	uint64_t lo = mFreedSerials.front();
+	uint64_t hi = lo;
+	for (const uint64_t s : mFreedSerials)
+	{
+		lo = std::min(lo, s);
+		hi = std::max(hi, s);
+	}
+	const uint64_t span = hi - lo + 1;
+	const auto compactAll = [this](const auto& dropped) {
+		CompactList(mObjects, mObjectSerials, nullptr, dropped());
+		CompactList(mComponents, mComponentSerials, &mComponentHooks, dropped());
+		for (TagList& list : mTagged)
+			if (list.holes)
+			{
+				CompactList(list.objects, list.serials, nullptr, dropped());
+				list.holes = false;
+			}
+	};
+	// Serials are handed out one by one, so what a batch frees usually lies in a short run of them
+	// (a map's cells, made together): one bit a serial over that run, no longer than the lists.
+	if (span / 64 <= mObjects.size() + mComponents.size())
+	{
+		mFreedBits.assign(static_cast<size_t>(span / 64) + 1, 0);
+		for (const uint64_t s : mFreedSerials)
+			mFreedBits[static_cast<size_t>((s - lo) >> 6)] |= uint64_t(1) << ((s - lo) & 63);
+		const uint64_t* bits = mFreedBits.data();
+		compactAll([lo, span, bits] {
+			return [lo, span, bits](uint64_t s) {
+				const uint64_t d = s - lo;
+				return d < span && ((bits[d >> 6] >> (d & 63)) & 1) != 0;
+			};
+		});
+	}
+	else
+	{
+		// Spread over a long history: sorted, and walked alongside each list's increasing serials.
+		std::sort(mFreedSerials.begin(), mFreedSerials.end());
+		const std::vector<uint64_t>& freed = mFreedSerials;
+		compactAll([&freed] {
+			return [&freed, at = size_t(0)](uint64_t s) mutable {
+				while (at < freed.size() && freed[at] < s)
+					++at;
+				return at < freed.size() && freed[at] == s;
+			};
+		});
+	}
+	mFreedSerials.clear();
+	mCompact = false;
+}
+
 void Scene::Reserve(size_t objects, size_t components, const std::vector<size_t>& tagged)
 {
 	mObjects.reserve(mObjects.size() + objects);
@@ -446,6 +512,7 @@ void Scene::Reserve(size_t objects, size_t components, const std::vector<size_t>
 	mComponentsToFree.reserve(mComponentsToFree.size() + components);
 	mComponentBatch.reserve(mComponentBatch.size() + components);
 	mFreedComponents.reserve(mFreedComponents.size() + components);
+	mFreedSerials.reserve(mFreedSerials.size() + objects + components);
 	if (mTagged.size() < tagged.size())
 		mTagged.resize(tagged.size());
 	for (size_t id = 0; id < tagged.size(); ++id)
@@ -506,10 +573,19 @@ void Scene::Free(GameObject& object)
 	object.mComponents.clear();
 	object.mTriggerHearers = 0;
 	mSlots.Remove(object.mHandle);
-	Retag(object, object.mTag, Tag());
-	const std::ptrdiff_t place = PlaceNear(mObjectSerials, object.mSerial, mFreePlaces.object);
-	if (place >= 0 && mObjects[static_cast<size_t>(place)] == &object)
-		mObjects[static_cast<size_t>(place)] = nullptr;
+	if (mNoteFrees)
+	{
+		mFreedSerials.push_back(object.mSerial);
+		if (!object.mTag.IsEmpty() && object.mTag.Id() < mTagged.size())
+			mTagged[object.mTag.Id()].holes = true;
+	}
+	else
+	{
+		Retag(object, object.mTag, Tag());
+		const std::ptrdiff_t place = PlaceNear(mObjectSerials, object.mSerial, mFreePlaces.object);
+		if (place >= 0 && mObjects[static_cast<size_t>(place)] == &object)
+			mObjects[static_cast<size_t>(place)] = nullptr;
+	}
 	mCompact = true;
 	delete &object;
 }
@@ -704,6 +780,9 @@ void Scene::EndFrame(float scaledDelta)
 		constexpr size_t kSortedFreesFrom = 256;
 		if (mFreeBatch.size() >= kSortedFreesFrom)
 			SortBySlot(mFreeBatch, mSortScratch);
+		// A large batch also leaves the lists in one pass at its end instead of each free looking
+		// for its places: nothing reads the lists while a batch is freed (no hooks run).
+		mNoteFrees = mFreeBatch.size() >= kSortedFreesFrom && mPassDepth == 0;
 		for (const ObjectRef& r : mFreeBatch)
 			if (GameObject* o = r.Get())
 			{
@@ -714,6 +793,8 @@ void Scene::EndFrame(float scaledDelta)
 				if (top == o)
 					Free(*o);
 			}
+		mNoteFrees = false;
+		DropFreed();
 	}
 	PurgePendingStarts();
 	Compact();

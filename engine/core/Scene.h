@@ -126,6 +126,8 @@ private:
 	void PurgePendingStarts();
 	/// Closes the null places left by frees, keeping creation order.
 	void Compact();
+	/// Compact, also dropping the places of what was freed while mNoteFrees was set.
+	void DropFreed();
 	void SetActiveInternal(GameObject& object);
 	/// Room for `objects` and `components` more than the scene holds now, `tagged[id]` more of them
 	/// with tag id, all destroyed in one frame if it comes to that (World::ReserveCopies).
@@ -148,6 +150,11 @@ private:
 		size_t object = 0;
 		size_t component = 0;
 	} mFreePlaces;
+	/// While set (EndFrame freeing a large batch), frees leave their places in the lists for
+	/// DropFreed and note their serials in mFreedSerials (objects' and components' alike).
+	bool mNoteFrees = false;
+	std::vector<uint64_t> mFreedSerials;
+	std::vector<uint64_t> mFreedBits; ///< DropFreed's scratch: one bit a serial
 	/// Components freed since the last PurgePendingStarts (their addresses only, never dereferenced).
 	std::vector<const Component*> mFreedComponents;
 	/// Per tag id: the objects carrying it in creation order (null where one left until Compact), so

@@ -512,5 +512,69 @@ TEST_F(SceneLifetime, AFrameFreeingManyTreesDestroyedInScatteredOrderFreesEachOn
 		EXPECT_EQ(Count(o->Name() + " OnDestroy"), 0u) << o->Name();
 }
 
+TEST_F(SceneLifetime, AFrameFreeingManyTreesDropsThemFromTheListsWhereverTheirSerialsLie)
+{
+	// A batch large enough to leave the lists in one pass at the frame's end. Its serials lie close
+	// together, or far apart: a tree made before many objects came and went goes with trees made
+	// after them.
+	const Tag marked("Marked");
+	constexpr int kRoots = 400;
+	for (const int churn : {0, 300000})
+	{
+		SCOPED_TRACE(churn);
+		GameObject& early = Make("E");
+		early.SetTag(marked);
+		Make("Ec", &early);
+		GameObject& kept = Make("K");
+		kept.SetTag(marked);
+		for (int i = 0; i < churn; ++i)
+			world.scene().DestroyImmediate(world.scene().CreateObject("x"));
+		std::vector<GameObject*> roots;
+		for (int r = 0; r < kRoots; ++r)
+		{
+			GameObject& root = Make("R" + std::to_string(r));
+			if (r % 3 == 0)
+				root.SetTag(marked);
+			Make("R" + std::to_string(r) + "c", &root);
+			roots.push_back(&root);
+		}
+		world.Frame(1.0f / 60.0f);
+		world.scene().Destroy(early);
+		for (int r = 0; r < kRoots; ++r)
+			if (r % 7 != 3)
+				world.scene().Destroy(r % 2 == 0 ? *roots[static_cast<size_t>(r)] : *roots[static_cast<size_t>(r)]->Children().front());
+		journal.clear();
+		world.Frame(1.0f / 60.0f);
+		journal.clear();
+		world.Frame(1.0f / 60.0f);
+
+		// Left: K, the roots spared or of which only the child went, and the children of the spared.
+		std::vector<std::string> names{"K"};
+		std::vector<std::string> tagged{"K"};
+		for (int r = 0; r < kRoots; ++r)
+		{
+			const std::string name = "R" + std::to_string(r);
+			if (r % 7 != 3 && r % 2 == 0)
+				continue;
+			names.push_back(name);
+			if (r % 3 == 0)
+				tagged.push_back(name);
+			if (r % 7 == 3)
+				names.push_back(name + "c");
+		}
+		EXPECT_EQ(Names(), names);
+		std::vector<std::string> updates;
+		for (const std::string& n : names)
+			updates.push_back(n + " Update");
+		EXPECT_EQ(journal, updates);
+		std::vector<std::string> found;
+		for (const GameObject* o : world.scene().FindAllWithTag(marked))
+			found.push_back(o->Name());
+		EXPECT_EQ(found, tagged);
+		EXPECT_EQ(world.scene().Slots().LiveCount(), 2 * names.size());
+		world.scene().DestroyAllExceptPersistent();
+	}
+}
+
 } // namespace
 } // namespace lineup
