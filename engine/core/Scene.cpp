@@ -387,8 +387,8 @@ void CompactList(std::vector<T*>& list, std::vector<uint64_t>& serials, std::vec
 void Scene::FreeComponent(Component& c)
 {
 	mSlots.Remove(c.mHandle);
-	if (mNoteFrees)
-		mFreedSerials.push_back(c.mSerial);
+	if (mNoteFrees != NoteFrees::No)
+		NoteFreed(c.mSerial);
 	else
 	{
 		const std::ptrdiff_t place = PlaceNear(mComponentSerials, c.mSerial, mFreePlaces.component);
@@ -443,18 +443,31 @@ void Scene::Compact()
 	mCompact = false;
 }
 
+void Scene::NoteFreesFromNow()
+{
+	// Every object and component listed has a serial from the lowest listed one up to the next
+	// to be handed out. Serials are handed out one by one, so that run is usually short (a map's
+	// cells, made together): then one bit a serial over it, no longer than the lists.
+	uint64_t from = mNextSerial;
+	if (!mObjectSerials.empty())
+		from = std::min(from, mObjectSerials.front());
+	if (!mComponentSerials.empty())
+		from = std::min(from, mComponentSerials.front());
+	const uint64_t span = mNextSerial - from;
+	if (span / 64 <= mObjects.size() + mComponents.size())
+	{
+		mFreedFrom = from;
+		mFreedBits.assign(static_cast<size_t>(span / 64) + 1, 0);
+		mNoteFrees = NoteFrees::AsBits;
+	}
+	else
+		mNoteFrees = NoteFrees::AsSerials;
+}
+
 void Scene::DropFreed()
 {
-	if (mFreedSerials.empty())
-		return;
-	uint64_t lo = mFreedSerials.front();
-	uint64_t hi = lo;
-	for (const uint64_t s : mFreedSerials)
-	{
-		lo = std::min(lo, s);
-		hi = std::max(hi, s);
-	}
-	const uint64_t span = hi - lo + 1;
+	const NoteFrees noted = mNoteFrees;
+	mNoteFrees = NoteFrees::No;
 	const auto compactAll = [this](const auto& dropped) {
 		CompactList(mObjects, mObjectSerials, nullptr, dropped());
 		CompactList(mComponents, mComponentSerials, &mComponentHooks, dropped());
@@ -465,22 +478,19 @@ void Scene::DropFreed()
 				list.holes = false;
 			}
 	};
-	// Serials are handed out one by one, so what a batch frees usually lies in a short run of them
-	// (a map's cells, made together): one bit a serial over that run, no longer than the lists.
-	if (span / 64 <= mObjects.size() + mComponents.size())
+	if (noted == NoteFrees::AsBits)
 	{
-		mFreedBits.assign(static_cast<size_t>(span / 64) + 1, 0);
-		for (const uint64_t s : mFreedSerials)
-			mFreedBits[static_cast<size_t>((s - lo) >> 6)] |= uint64_t(1) << ((s - lo) & 63);
+		const uint64_t from = mFreedFrom;
+		const uint64_t span = static_cast<uint64_t>(mFreedBits.size()) * 64;
 		const uint64_t* bits = mFreedBits.data();
-		compactAll([lo, span, bits] {
-			return [lo, span, bits](uint64_t s) {
-				const uint64_t d = s - lo;
+		compactAll([from, span, bits] {
+			return [from, span, bits](uint64_t s) {
+				const uint64_t d = s - from;
 				return d < span && ((bits[d >> 6] >> (d & 63)) & 1) != 0;
 			};
 		});
 	}
-	else
+	else if (noted == NoteFrees::AsSerials)
 	{
 		// Spread over a long history: sorted, and walked alongside each list's increasing serials.
 		std::sort(mFreedSerials.begin(), mFreedSerials.end());
@@ -492,8 +502,10 @@ void Scene::DropFreed()
 				return at < freed.size() && freed[at] == s;
 			};
 		});
+		mFreedSerials.clear();
 	}
-	mFreedSerials.clear();
+	else
+		return;
 	mCompact = false;
 }
 
@@ -573,9 +585,9 @@ void Scene::Free(GameObject& object)
 	object.mComponents.clear();
 	object.mTriggerHearers = 0;
 	mSlots.Remove(object.mHandle);
-	if (mNoteFrees)
+	if (mNoteFrees != NoteFrees::No)
 	{
-		mFreedSerials.push_back(object.mSerial);
+		NoteFreed(object.mSerial);
 		if (!object.mTag.IsEmpty() && object.mTag.Id() < mTagged.size())
 			mTagged[object.mTag.Id()].holes = true;
 	}
@@ -782,7 +794,8 @@ void Scene::EndFrame(float scaledDelta)
 			SortBySlot(mFreeBatch, mSortScratch);
 		// A large batch also leaves the lists in one pass at its end instead of each free looking
 		// for its places: nothing reads the lists while a batch is freed (no hooks run).
-		mNoteFrees = mFreeBatch.size() >= kSortedFreesFrom && mPassDepth == 0;
+		if (mFreeBatch.size() >= kSortedFreesFrom && mPassDepth == 0)
+			NoteFreesFromNow();
 		for (const ObjectRef& r : mFreeBatch)
 			if (GameObject* o = r.Get())
 			{
@@ -793,7 +806,6 @@ void Scene::EndFrame(float scaledDelta)
 				if (top == o)
 					Free(*o);
 			}
-		mNoteFrees = false;
 		DropFreed();
 	}
 	PurgePendingStarts();

@@ -126,7 +126,7 @@ private:
 	void PurgePendingStarts();
 	/// Closes the null places left by frees, keeping creation order.
 	void Compact();
-	/// Compact, also dropping the places of what was freed while mNoteFrees was set.
+	/// Compact, also dropping the places of what was freed since NoteFreesFromNow.
 	void DropFreed();
 	void SetActiveInternal(GameObject& object);
 	/// Room for `objects` and `components` more than the scene holds now, `tagged[id]` more of them
@@ -150,11 +150,28 @@ private:
 		size_t object = 0;
 		size_t component = 0;
 	} mFreePlaces;
-	/// While set (EndFrame freeing a large batch), frees leave their places in the lists for
-	/// DropFreed and note their serials in mFreedSerials (objects' and components' alike).
-	bool mNoteFrees = false;
+	/// While EndFrame frees a large batch, frees leave their places in the lists for DropFreed and
+	/// note their serials (objects' and components' alike): as bits of mFreedBits from serial
+	/// mFreedFrom on, or where the scene's serials span too long a run for that, in mFreedSerials.
+	enum class NoteFrees : uint8_t
+	{
+		No,
+		AsBits,
+		AsSerials,
+	};
+	NoteFrees mNoteFrees = NoteFrees::No;
+	uint64_t mFreedFrom = 0;
+	std::vector<uint64_t> mFreedBits;
 	std::vector<uint64_t> mFreedSerials;
-	std::vector<uint64_t> mFreedBits; ///< DropFreed's scratch: one bit a serial
+	/// Chooses how the frees from now until DropFreed note what they free.
+	void NoteFreesFromNow();
+	void NoteFreed(uint64_t serial)
+	{
+		if (mNoteFrees == NoteFrees::AsBits)
+			mFreedBits[static_cast<size_t>((serial - mFreedFrom) >> 6)] |= uint64_t(1) << ((serial - mFreedFrom) & 63);
+		else
+			mFreedSerials.push_back(serial);
+	}
 	/// Components freed since the last PurgePendingStarts (their addresses only, never dereferenced).
 	std::vector<const Component*> mFreedComponents;
 	/// Per tag id: the objects carrying it in creation order (null where one left until Compact), so
