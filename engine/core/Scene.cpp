@@ -131,7 +131,13 @@ void Scene::RefreshHooks(Component& c)
 	// a dying tree): they are looked for near the last one found first.
 	const std::ptrdiff_t place = PlaceNear(mComponentSerials, c.mSerial, mRefreshPlace);
 	if (place >= 0 && mComponents[static_cast<size_t>(place)] == &c)
-		mComponentHooks[static_cast<size_t>(place)] = c.mActive && c.mStarted ? static_cast<uint8_t>(c.Hooks() & ~c.mResting) : 0;
+	{
+		uint8_t& hooks = mComponentHooks[static_cast<size_t>(place)];
+		const uint8_t now = c.mActive && c.mStarted ? static_cast<uint8_t>(c.Hooks() & ~c.mResting) : 0;
+		if ((now & ~hooks) != 0)
+			++mPassHookRises;
+		hooks = now;
+	}
 }
 
 void Scene::Wake(Component& c)

@@ -93,6 +93,10 @@ public:
 	/// (ComponentHooks bits): those its type overrides and it does not rest (Component::RestHooks)
 	/// while it is active and enabled and has started, none otherwise. Kept on every change, so a pass reads no component it passes over.
 	const std::vector<uint8_t>& ComponentPassHooksInOrder() const { return mComponentHooks; }
+	/// Counts the changes that gave a place of ComponentPassHooksInOrder a hook it did not have. A pass
+	/// that found its next places ahead keeps them while this count stays: since then hooks were only
+	/// taken away, which it sees at the place itself.
+	uint64_t PassHookRises() const { return mPassHookRises; }
 	size_t ObjectCount() const { return mObjects.size(); }
 
 private:
@@ -142,6 +146,7 @@ private:
 	std::vector<uint64_t> mObjectSerials;
 	std::vector<uint64_t> mComponentSerials;
 	std::vector<uint8_t> mComponentHooks; ///< see ComponentPassHooksInOrder
+	uint64_t mPassHookRises = 0;          ///< see PassHookRises
 	size_t mRefreshPlace = 0; ///< place Refresh found last (a hint only: it may be stale or past the end)
 	/// Places the frees found last, hints as mRefreshPlace: a tree is freed object by object and
 	/// component by component from neighbouring places.

@@ -167,34 +167,6 @@ void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 		explicit PassGuard(Scene& scene) : s(scene) { s.BeginPass(); }
 		~PassGuard() { s.EndPass(); }
 	} guard(scene);
-	// The components the pass calls next are asked for ahead: on a large level nearly every one
-	// (and its object's transform, which most hooks read) misses the caches, and asked for a few
-	// calls ahead the misses overlap with the hooks running. Prefetching changes nothing but timing.
-	struct Cursor
-	{
-		size_t at = static_cast<size_t>(-1); // before the first place
-		/// The next component the pass will call, or null past the end.
-		const Component* Next(const std::vector<Component*>& l, const std::vector<uint8_t>& h, uint8_t b, size_t end)
-		{
-			const size_t last = std::min(end, std::min(l.size(), h.size()));
-			at = at + 1 < last ? NextWithHook(h.data(), at + 1, last, b) : last;
-			return at < last ? l[at] : nullptr;
-		}
-	};
-	constexpr int kComponentsAhead = 6, kObjectsAhead = 3;
-	Cursor components, objects;
-	const auto askComponent = [&] {
-		if (const Component* c = components.Next(list, hooks, bit, count))
-			Prefetch(c);
-	};
-	const auto askObject = [&] {
-		if (const Component* c = objects.Next(list, hooks, bit, count))
-			Prefetch(&c->gameObject().transform());
-	};
-	for (int k = 0; k < kComponentsAhead; ++k)
-		askComponent();
-	for (int k = 0; k < kObjectsAhead; ++k)
-		askObject();
 #ifndef NDEBUG
 	// The kept hooks agree with the flags they stand for, both ways.
 	for (size_t i = 0; i < count; ++i)
@@ -205,17 +177,64 @@ void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 			assert(((hooks[i] & bit) != 0) == (active && c->IsStarted() && (c->Hooks() & ~c->RestingHooks() & bit) != 0));
 		}
 #endif
-	for (size_t i = 0;; ++i)
+	// The places the pass calls next are found by one scan and kept in order: each is the first place
+	// after the one before it that held the hook when it was found. They stand while no place gained a
+	// hook since (Scene::PassHookRises): a hook taken away is seen at the place itself, which is tested
+	// again when the pass gets there. After a rise they are dropped and the scan starts again after
+	// the place last called.
+	// The components the pass calls next are asked for ahead: on a large level nearly every one
+	// (and its object's transform, which most hooks read) misses the caches, and asked for a few
+	// calls ahead the misses overlap with the hooks running. Prefetching changes nothing but timing.
+	constexpr size_t kComponentsAhead = 6, kObjectsAhead = 3;
+	constexpr size_t kRingMask = 7; // a ring of 8 places, more than kComponentsAhead
+	size_t ring[kRingMask + 1];
+	size_t head = 0, tail = 0; // kept places are ring[head..tail), counted without wrapping
+	// During a pass the lists only grow (compaction waits for its end), so the places it visits stay
+	// those below `count`.
+	size_t scanAt = 0; // the first place not scanned yet
+	uint64_t rises = scene.PassHookRises();
+	const auto scanOne = [&] {
+		const size_t at = NextWithHook(hooks.data(), scanAt, count, bit);
+		scanAt = at + 1;
+		if (at >= count)
+			return false;
+		ring[tail++ & kRingMask] = at;
+		Prefetch(list[at]);
+		return true;
+	};
+	const auto askObject = [&](size_t place) {
+		if (const Component* c = list[place])
+			Prefetch(&c->gameObject().transform());
+	};
+	const auto start = [&] {
+		while (tail - head < kComponentsAhead && scanOne())
+		{
+		}
+		for (size_t k = head; k < tail && k < head + kObjectsAhead; ++k)
+			askObject(ring[k & kRingMask]);
+	};
+	start();
+	while (head != tail)
 	{
-		const size_t last = std::min(count, list.size());
-		if (i >= last)
-			break;
-		i = NextWithHook(hooks.data(), i, last, bit);
-		if (i >= last)
-			break;
-		askComponent();
-		askObject();
-		hook(*list[i]);
+		const size_t i = ring[head++ & kRingMask];
+		if (scanAt < count)
+			scanOne();
+		if (head + kObjectsAhead - 1 < tail)
+			askObject(ring[(head + kObjectsAhead - 1) & kRingMask]);
+		assert(list.size() >= count && hooks.size() >= count);
+		// Taken away since it was found (switched off, rested or freed by a hook before).
+		if ((hooks[i] & bit) != 0)
+			hook(*list[i]);
+		if (scene.PassHookRises() != rises)
+		{
+			// A place after this one may have gained the hook: the kept places are dropped and the
+			// scan starts again from the next place (the kept ones are asked for again, which changes
+			// nothing but timing).
+			rises = scene.PassHookRises();
+			scanAt = i + 1;
+			head = tail = 0;
+			start();
+		}
 	}
 }
 
