@@ -5,20 +5,50 @@
 
 namespace lineup {
 
-Vec3 Transform::Position() const
+void Transform::KeepPosition() const
 {
 	Vec3 p = mLocalPosition;
 	for (const Transform* t = mParent; t != nullptr; t = t->mParent)
 		p = t->mLocalPosition + t->mLocalRotation * (t->mLocalScale * p);
-	return p;
+	mPosition = p;
+	mPositionKnown = true;
 }
 
-Quat Transform::Rotation() const
+void Transform::KeepRotation() const
 {
 	Quat q = mLocalRotation;
 	for (const Transform* t = mParent; t != nullptr; t = t->mParent)
 		q = t->mLocalRotation * q;
-	return q;
+	mRotation = q;
+	mRotationKnown = true;
+}
+
+void Transform::Refresh() const
+{
+	if (mParent != nullptr)
+	{
+		if (mParent->mStale)
+			mParent->Refresh();
+		// A child is fresh again, so not all of them are stale.
+		mParent->mChildrenStale = false;
+	}
+	++mWorld;
+	if (mWorld == 0)
+		mWorld = 1;
+	mPositionKnown = false;
+	mRotationKnown = false;
+	mStale = false;
+}
+
+void Transform::MarkChildrenStale()
+{
+	for (Transform* c : mChildren)
+		if (!c->mStale)
+		{
+			c->mStale = true;
+			c->MarkDescendantsStale();
+		}
+	mChildrenStale = true;
 }
 
 Vec3 Transform::LossyScale() const
@@ -95,6 +125,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 		mParent = parent;
 		if (parent != nullptr)
 			parent->mChildren.push_back(this);
+		MarkStale();
 		Touch();
 		return;
 	}
@@ -105,6 +136,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 	mParent = parent;
 	if (parent != nullptr)
 		parent->mChildren.push_back(this);
+	MarkStale();
 	{
 		SetPosition(worldPos);
 		SetRotation(worldRot);
@@ -123,12 +155,5 @@ bool Transform::IsChildOf(const Transform& ancestor) const
 	return false;
 }
 
-uint64_t Transform::WorldVersion() const
-{
-	uint64_t v = 0;
-	for (const Transform* t = this; t != nullptr; t = t->mParent)
-		v += t->mVersion;
-	return v;
-}
 
 } // namespace lineup

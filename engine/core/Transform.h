@@ -32,8 +32,22 @@ public:
 	void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 
 	// World pose.
-	Vec3 Position() const;
-	Quat Rotation() const;
+	Vec3 Position() const
+	{
+		if (mStale)
+			Refresh();
+		if (!mPositionKnown)
+			KeepPosition();
+		return mPosition;
+	}
+	Quat Rotation() const
+	{
+		if (mStale)
+			Refresh();
+		if (!mRotationKnown)
+			KeepRotation();
+		return mRotation;
+	}
 	/// World Euler angles in degrees, each in [0, 360).
 	Vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
 	/// World scale, ignoring any shear a rotated parent would add.
@@ -64,21 +78,67 @@ public:
 	/// Increases whenever this transform's local pose or its place in the hierarchy changes. The physics
 	/// layer compares it (and its ancestors') to tell which colliders moved.
 	uint32_t Version() const { return mVersion; }
-	/// Sum of the versions of this transform and every ancestor: changes whenever the world pose may
-	/// have changed.
-	uint64_t WorldVersion() const;
+	/// Changes whenever the world pose may have changed: after a change of this transform's or an
+	/// ancestor's local pose or place in the hierarchy, it reads another value than before the change
+	/// (never 0). Only compare it with an earlier value of the same transform.
+	uint64_t WorldVersion() const
+	{
+		if (mStale)
+			Refresh();
+		return mWorld;
+	}
 
 private:
-	void Touch() { ++mVersion; }
+	// The world pose is kept once worked out (every pass asks for the same objects' poses several
+	// times a frame: the physics sync, the crowd, the scripts), with a world version kept beside it.
+	// A change marks the transform's descendants stale, stopping where they already are: a stale
+	// transform's descendants are all stale, and a fresh one's ancestors are all fresh, so asking a
+	// fresh transform reads nothing but itself. The kept values are those the walk up the parents
+	// gives, bit for bit: they are that walk's result, kept until one of its inputs changes.
+	void Touch()
+	{
+		++mVersion;
+		if (!mStale)
+		{
+			if (++mWorld == 0)
+				mWorld = 1;
+			mPositionKnown = false;
+			mRotationKnown = false;
+		}
+		MarkDescendantsStale();
+	}
+	/// After a change of parent: the kept values and every descendant's are stale.
+	void MarkStale()
+	{
+		mStale = true;
+		MarkDescendantsStale();
+	}
+	void MarkDescendantsStale()
+	{
+		if (!mChildrenStale)
+			MarkChildrenStale();
+	}
+	void MarkChildrenStale();
+	/// Makes the ancestors fresh, then this one, with a new world version.
+	void Refresh() const;
+	void KeepPosition() const;
+	void KeepRotation() const;
 	void Detach();
 
 	GameObject& mOwner;
 	Vec3 mLocalPosition{0.0f};
 	Quat mLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
 	Vec3 mLocalScale{1.0f};
-	// Beside each other: WorldVersion, which every pass asking "did this move" calls, reads only these.
 	Transform* mParent = nullptr;
 	uint32_t mVersion = 1;
+	// Beside each other (an object's second cache line): what a fresh Position() and WorldVersion() read.
+	mutable bool mStale = false;         ///< the kept world values may be out of date
+	mutable bool mChildrenStale = false; ///< every child is stale
+	mutable bool mPositionKnown = false; ///< mPosition holds the world position for mWorld
+	mutable bool mRotationKnown = false; ///< mRotation holds the world rotation for mWorld
+	mutable Vec3 mPosition{0.0f};
+	mutable uint32_t mWorld = 1;
+	mutable Quat mRotation{1.0f, 0.0f, 0.0f, 0.0f};
 	ChildList mChildren;
 };
 

@@ -109,11 +109,10 @@ void ViewHoldScript::Place()
 		mTurnsAngles = angles;
 		mTurnsKnown = true;
 	}
-	const uint32_t own = transform().Version();
 	transform().SetPositionAndRotation(parent->Position() + mTurn * offset, mAim);
 	mPlaced = true;
-	// The write changed the marker's own version alone, not its parents'.
-	mPlacedVersion = version - own + transform().Version();
+	// Read after the write, which changed it (a fresh transform answers without a walk).
+	mPlacedVersion = transform().WorldVersion();
 	mPlacedHeading = heading;
 	mPlacedOffset = offset;
 	mPlacedAngles = angles;

@@ -1,0 +1,145 @@
+// Kept world poses: every read gives what the walk up the parents gives, bit for bit, and the world
+// version moves exactly when the transform's or an ancestor's pose or place changed since the last read.
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lineup {
+namespace {
+
+Vec3 WalkedPosition(const Transform& t)
+{
+	Vec3 p = t.LocalPosition();
+	for (const Transform* a = t.Parent(); a != nullptr; a = a->Parent())
+		p = a->LocalPosition() + a->LocalRotation() * (a->LocalScale() * p);
+	return p;
+}
+
+Quat WalkedRotation(const Transform& t)
+{
+	Quat q = t.LocalRotation();
+	for (const Transform* a = t.Parent(); a != nullptr; a = a->Parent())
+		q = a->LocalRotation() * q;
+	return q;
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+	return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// a -> b -> c -> d, b -> e, and f on its own; each with a turned, scaled, shifted local pose.
+struct Tree
+{
+	World world{ProjectSettings::Defaults()};
+	std::map<std::string, Transform*> t;
+	// Changed since it was last read: its own pose, an ancestor's, or its place.
+	std::map<std::string, bool> changed;
+	std::map<std::string, uint64_t> lastVersion;
+
+	Tree()
+	{
+		Make("a", nullptr);
+		Make("b", "a");
+		Make("c", "b");
+		Make("d", "c");
+		Make("e", "b");
+		Make("f", nullptr);
+		float k = 1.0f;
+		for (auto& [name, tr] : t)
+		{
+			tr->SetLocalPosition(Vec3(0.3f * k, -1.7f + k, 2.1f / k));
+			tr->SetLocalEulerAngles(Vec3(11.0f * k, 37.0f * k, -5.0f * k));
+			tr->SetLocalScale(Vec3(1.0f + 0.1f * k, 0.9f, 1.3f - 0.05f * k));
+			k += 1.0f;
+		}
+		for (auto& [name, tr] : t)
+			ReadAndCheck(name, true);
+	}
+	void Make(const char* name, const char* parent)
+	{
+		GameObject* p = parent == nullptr ? nullptr : &t[parent]->Owner();
+		t[name] = &world.scene().CreateObject(name, p).transform();
+		changed[name] = true;
+	}
+	/// Marks `name` and everything under it as changed.
+	void Moved(const std::string& name)
+	{
+		changed[name] = true;
+		for (const Transform* c : t[name]->Children())
+			Moved(c->Owner().Name());
+	}
+	void ReadAndCheck(const std::string& name, bool first = false)
+	{
+		SCOPED_TRACE(name);
+		const Transform& tr = *t[name];
+		const uint64_t v = tr.WorldVersion();
+		EXPECT_NE(v, 0u);
+		if (!first)
+		{
+			if (changed[name])
+				EXPECT_NE(v, lastVersion[name]) << "a change above went unseen";
+			else
+				EXPECT_EQ(v, lastVersion[name]) << "nothing above changed";
+		}
+		EXPECT_TRUE(SameBits(tr.Position(), WalkedPosition(tr)));
+		EXPECT_TRUE(SameBits(tr.Rotation(), WalkedRotation(tr)));
+		// Asked again, the same.
+		EXPECT_EQ(tr.WorldVersion(), v);
+		EXPECT_TRUE(SameBits(tr.Position(), WalkedPosition(tr)));
+		lastVersion[name] = v;
+		changed[name] = false;
+	}
+};
+
+TEST(TransformKeptPose, ReadsAsTheWalkUpTheParentsAndItsVersionMovesWithEveryChangeAbove)
+{
+	struct Step
+	{
+		const char* what;
+		std::function<void(Tree&)> change;
+		std::vector<std::string> moved; ///< roots of the subtrees the change moves
+		std::vector<std::string> read;  ///< read after the change, in this order; the rest wait
+	};
+	const std::vector<Step> steps = {
+		{"the root moves, only the deepest is read", [](Tree& x) { x.t["a"]->SetLocalPosition(Vec3(4, 5, 6)); }, {"a"}, {"d"}},
+		{"the root moves again while its children wait", [](Tree& x) { x.t["a"]->SetLocalEulerAngles(Vec3(0, 80, 10)); }, {"a"}, {"b", "e"}},
+		{"a middle one turns after a child of it was read", [](Tree& x) { x.t["b"]->SetLocalEulerAngles(Vec3(5, 5, 5)); }, {"b"}, {"e"}},
+		{"and turns again: the child read since must see it", [](Tree& x) { x.t["b"]->SetLocalRotation(Quat(0.9f, 0.1f, 0.3f, 0.2f)); }, {"b"}, {"a", "b", "c", "d", "e", "f"}},
+		{"a leaf moves alone", [](Tree& x) { x.t["d"]->SetLocalScale(Vec3(2, 2, 2)); x.t["d"]->SetLocalPosition(Vec3(1, 0, 0)); }, {"d"}, {"c", "d"}},
+		{"nothing changes", [](Tree&) {}, {}, {"a", "b", "c", "d", "e", "f"}},
+		{"a scale above, read from the top", [](Tree& x) { x.t["b"]->SetLocalScale(Vec3(0.5f, 3, 1)); }, {"b"}, {"a", "b", "c", "d", "e"}},
+		{"a waiting subtree moves under another root, keeping its world pose",
+			[](Tree& x) { x.t["a"]->SetLocalPosition(Vec3(-1, -2, -3)); x.t["c"]->Owner().SetParent(&x.t["f"]->Owner(), true); }, {"a", "c"}, {"e"}},
+		{"its new root turns", [](Tree& x) { x.t["f"]->SetLocalEulerAngles(Vec3(30, 60, 90)); }, {"f"}, {"d", "c", "f"}},
+		{"a subtree moves under a parent that waits for a read, keeping its local pose",
+			[](Tree& x) { x.t["b"]->SetLocalPosition(Vec3(7, 7, 7)); x.t["c"]->Owner().SetParent(&x.t["e"]->Owner(), false); }, {"b", "c"}, {"d"}},
+		{"the tree becomes a root again", [](Tree& x) { x.t["c"]->Owner().SetParent(nullptr, true); }, {"c"}, {"a", "b", "c", "d", "e", "f"}},
+		{"world setters through the parents", [](Tree& x) { x.t["e"]->SetPosition(Vec3(1, 2, 3)); x.t["e"]->SetRotation(Quat(0.5f, 0.5f, 0.5f, 0.5f)); }, {"e"}, {"e", "b"}},
+		{"a parent waits for a read while a root is read", [](Tree& x) { x.t["b"]->SetLocalPosition(Vec3(0, 1, 0)); }, {"b"}, {"c"}},
+		{"the root just read moves under the waiting parent, keeping its world pose",
+			[](Tree& x) { x.t["c"]->Owner().SetParent(&x.t["e"]->Owner(), true); }, {"c"}, {"c"}},
+		{"an ancestor of its new parent turns", [](Tree& x) { x.t["b"]->SetLocalEulerAngles(Vec3(0, 0, 45)); }, {"b"}, {"d", "c"}},
+	};
+	Tree x;
+	for (const Step& s : steps)
+	{
+		SCOPED_TRACE(s.what);
+		s.change(x);
+		for (const std::string& m : s.moved)
+			x.Moved(m);
+		for (const std::string& r : s.read)
+			x.ReadAndCheck(r);
+	}
+}
+
+} // namespace
+} // namespace lineup
