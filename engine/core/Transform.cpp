@@ -1,9 +1,44 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace lineup {
+
+namespace {
+
+/// Whether a local rotation is none and a scale 1 (a level's root, most containers).
+bool Unturned(const Vec3& scale, const Quat& q)
+{
+	return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f;
+}
+
+/// Every component finite and not -0.
+bool FiniteNotNegativeZero(const Vec3& v)
+{
+	auto ok = [](float f) {
+		const uint32_t bits = std::bit_cast<uint32_t>(f);
+		return bits != 0x80000000u && (bits & 0x7f800000u) != 0x7f800000u;
+	};
+	return ok(v.x) && ok(v.y) && ok(v.z);
+}
+
+/// Whether the inverse of an unturned, unscaled transform leaves `p` as it is, bit for bit: the inverse
+/// rotation (the conjugate over a squared length of exactly 1) has a vector part of zeros, so glm's
+/// rotation adds `((uv * w) + uuv) * 2`, a zero, to each component, which leaves a finite non-zero
+/// component as it is and turns +0 into +0 whatever its sign; the divisions are by 1. A -0 (which the
+/// added zero may turn into +0), an infinity or a NaN (the products with the zeros make NaNs) take the
+/// general formula. Only the inverse is worth the test: it saves seven divisions, the forward
+/// formula's products are cheaper than the test.
+inline bool ShiftOnly(const Vec3& scale, const Quat& q, const Vec3& p)
+{
+	return Unturned(scale, q) && FiniteNotNegativeZero(p);
+}
+
+} // namespace
 
 void Transform::KeepPosition() const
 {
@@ -98,7 +133,11 @@ Vec3 Transform::TransformPoint(const Vec3& local) const
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const
 {
 	const Vec3 inParent = mParent == nullptr ? world : mParent->InverseTransformPoint(world);
-	const Vec3 d = glm::inverse(mLocalRotation) * (inParent - mLocalPosition);
+	const Vec3 shifted = inParent - mLocalPosition;
+	// Unturned and unscaled (a level's root): the shift alone (see ShiftOnly).
+	if (ShiftOnly(mLocalScale, mLocalRotation, shifted))
+		return shifted;
+	const Vec3 d = glm::inverse(mLocalRotation) * shifted;
 	auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
 	return Vec3(safeDiv(d.x, mLocalScale.x), safeDiv(d.y, mLocalScale.y), safeDiv(d.z, mLocalScale.z));
 }

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +36,16 @@ template <class T>
 bool SameBits(const T& a, const T& b)
 {
 	return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// The same bits in every component, or NaN in both (which NaN a sum of NaNs gives depends on the
+/// order the compiler puts its operands in).
+bool SameFloats(const Vec3& a, const Vec3& b)
+{
+	for (int i = 0; i < 3; ++i)
+		if (!(std::isnan(a[i]) && std::isnan(b[i])) && std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
+			return false;
+	return true;
 }
 
 // a -> b -> c -> d, b -> e, and f on its own; each with a turned, scaled, shifted local pose.
@@ -139,6 +151,52 @@ TEST(TransformKeptPose, ReadsAsTheWalkUpTheParentsAndItsVersionMovesWithEveryCha
 		for (const std::string& r : s.read)
 			x.ReadAndCheck(r);
 	}
+}
+
+// Unturned, unscaled parents (a level's root) take points into their space by their position alone;
+// every point, zeros of both signs, subnormals, infinities and NaNs among them, lands where the
+// general formula puts it, bit for bit, through such parents and others.
+TEST(TransformKeptPose, PointsTakenIntoUnturnedParentsLandWhereTheGeneralFormulaPutsThem)
+{
+	const float inf = std::numeric_limits<float>::infinity();
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	const float values[] = {1.5f, -2.25f, 1e-40f, -1e-40f, 3e38f, 0.0f, -0.0f, inf, -inf, nan, 1e-3f};
+	const Quat rotations[] = {Quat(1, 0, 0, 0), Quat(1, -0.0f, 0, -0.0f), glm::normalize(Quat(0.9f, 0.1f, -0.3f, 0.2f))};
+	const Vec3 scales[] = {Vec3(1, 1, 1), Vec3(1, 1, 2), Vec3(-1, 1, 1)};
+	const Vec3 shifts[] = {Vec3(0, 0, 0), Vec3(-0.0f, 5, -7.5f)};
+	auto general = [](const Transform& t, const Vec3& p) { return t.LocalPosition() + t.LocalRotation() * (t.LocalScale() * p); };
+	auto generalInverse = [](const Transform& t, const Vec3& w) {
+		const Vec3 d = glm::inverse(t.LocalRotation()) * (w - t.LocalPosition());
+		auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+		return Vec3(safeDiv(d.x, t.LocalScale().x), safeDiv(d.y, t.LocalScale().y), safeDiv(d.z, t.LocalScale().z));
+	};
+	World world{ProjectSettings::Defaults()};
+	GameObject& root = world.scene().CreateObject("root");
+	GameObject& child = world.scene().CreateObject("child", &root);
+	Transform& r = root.transform();
+	Transform& c = child.transform();
+	c.SetLocalPosition(Vec3(0.25f, -1, 2));
+	c.SetLocalRotation(Quat(0.8f, 0.0f, 0.6f, 0.0f));
+	for (const Quat& q : rotations)
+		for (const Vec3& s : scales)
+			for (const Vec3& shift : shifts)
+			{
+				r.SetLocalPosition(shift);
+				// Set as it is: SetLocalRotation normalizes, which leaves these as they are.
+				r.SetLocalRotation(q);
+				r.SetLocalScale(s);
+				for (float x : values)
+					for (float y : {values[0], values[5], values[6], values[7], values[2]})
+						for (float z : {values[1], values[6], values[9]})
+						{
+							const Vec3 p(x, y, z);
+							SCOPED_TRACE(testing::Message() << "q " << q.w << " " << q.x << " s " << s.x << " " << s.z << " p " << x << " " << y << " " << z);
+							EXPECT_TRUE(SameFloats(r.InverseTransformPoint(p), generalInverse(r, p)));
+							EXPECT_TRUE(SameFloats(c.InverseTransformPoint(p), generalInverse(c, generalInverse(r, p))));
+							c.SetLocalPosition(p);
+							EXPECT_TRUE(SameFloats(c.Position(), general(r, p)));
+						}
+			}
 }
 
 } // namespace
