@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <type_traits>
@@ -32,7 +33,7 @@ public:
 
 	PieceList() = default;
 	PieceList(const PieceList& other) { *this = other; }
-	PieceList(PieceList&& other) noexcept : mPieces(std::move(other.mPieces)), mSize(std::exchange(other.mSize, 0)) { other.mPieces.clear(); }
+	PieceList(PieceList&& other) noexcept : mPieces(std::move(other.mPieces)), mSize(std::exchange(other.mSize, 0)) { other.mPieces.clear(); ++other.mRewrites; }
 	~PieceList() { Release(); }
 	PieceList& operator=(const PieceList& other)
 	{
@@ -53,6 +54,7 @@ public:
 			mPieces = std::move(other.mPieces);
 			other.mPieces.clear();
 			mSize = std::exchange(other.mSize, 0);
+			++other.mRewrites;
 		}
 		return *this;
 	}
@@ -63,31 +65,53 @@ public:
 	size_t capacity() const { return mPieces.size() * kPieceSize; }
 
 	const T& operator[](size_t i) const { return mPieces[i >> kShift][i & kMask]; }
-	T& operator[](size_t i) { return mPieces[i >> kShift][i & kMask]; }
+	/// Counts as a rewrite (see Rewrites), whether or not the element is written through.
+	T& operator[](size_t i)
+	{
+		++mRewrites;
+		return At(i);
+	}
 	const T& back() const { return (*this)[mSize - 1]; }
 	T& back() { return (*this)[mSize - 1]; }
+	/// The piece holding element `i`, and in `first` the index of its first element: elements
+	/// `first` to `first + kPieceSize - 1` (those below size()) lie side by side there.
+	const T* PieceOf(size_t i, size_t& first) const
+	{
+		first = i & ~kMask;
+		return mPieces[i >> kShift];
+	}
+
+	/// Counts what may have changed elements already held: clear, assign, copies and moves into the
+	/// list, and every element handed out for writing (operator[] and back() of a non-const list, its
+	/// iterators). Appending does not count. A reader that keeps something worked out from the
+	/// elements keeps it while this count stays, for the elements it had seen.
+	uint64_t Rewrites() const { return mRewrites; }
 
 	void push_back(const T& value)
 	{
 		if (mSize == capacity())
 			AddPiece();
-		(*this)[mSize++] = value;
+		At(mSize++) = value;
 	}
 	template <class... Args>
 	T& emplace_back(Args&&... args)
 	{
 		push_back(T(std::forward<Args>(args)...));
-		return back();
+		return At(mSize - 1);
 	}
 	/// Empties the list; its pieces stay for the elements that come next.
-	void clear() { mSize = 0; }
+	void clear()
+	{
+		mSize = 0;
+		++mRewrites;
+	}
 	/// `count` copies of `value` in place of what it held.
 	void assign(size_t count, const T& value)
 	{
 		clear();
 		reserve(count);
 		for (size_t i = 0; i < count; ++i)
-			(*this)[i] = value;
+			At(i) = value;
 		mSize = count;
 	}
 	/// Takes the pieces for `count` elements now.
@@ -146,6 +170,7 @@ public:
 	const_iterator end() const { return const_iterator(this, mSize); }
 
 private:
+	T& At(size_t i) { return mPieces[i >> kShift][i & kMask]; }
 	void AddPiece() { mPieces.push_back(static_cast<T*>(blockpool::Allocate(kPieceBytes))); }
 	void Release() noexcept
 	{
@@ -153,10 +178,12 @@ private:
 			blockpool::Free(piece, kPieceBytes);
 		mPieces.clear();
 		mSize = 0;
+		++mRewrites;
 	}
 
 	std::vector<T*, PoolAllocator<T*>> mPieces;
 	size_t mSize = 0;
+	uint64_t mRewrites = 0;
 };
 
 } // namespace lineup

@@ -199,6 +199,7 @@ void MainScript::Awake()
 	constexpr size_t kTrailRoom = 4096;
 	savedPositionsList.reserve(kTrailRoom);
 	savedAnglesList.reserve(kTrailRoom);
+	mTrailSteps.reserve(kTrailRoom);
 	// Every zombie that comes near stays listed for the run: room for a level's worth, so a
 	// spawner's zombies do not grow the list in play.
 	constexpr size_t kZombieRoom = 64;

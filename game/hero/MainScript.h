@@ -204,6 +204,11 @@ private:
 		NavAgent* agentRead = nullptr;
 	};
 	std::vector<FollowerParts> mFollowerParts;
+	/// The horizontal length of each piece of the trail, entry k to entry k + 1 (the walk that places
+	/// the single file measures thousands of them a step, the same every step), worked out as the
+	/// walk does it, for the entries savedPositionsList held while its Rewrites() read mTrailStepsAt.
+	PieceList<float> mTrailSteps;
+	uint64_t mTrailStepsAt = 0;
 	ObjectRef mainCamera;
 	ObjectRef futureCollider;
 	Vec3 cOPos{0.0f};

@@ -28,8 +28,10 @@ using Place = std::array<Vec3, 2>;
 class TrailWalk
 {
 public:
-	TrailWalk(const Vec3PieceList& positions, const Vec3PieceList& angles, const Vec3& from)
-		: mPositions(positions), mAngles(angles), mNext(static_cast<std::ptrdiff_t>(positions.size()) - 1), mAt(from)
+	/// `steps` (optional): steps[k] is HorizontalDistance(positions[k + 1], positions[k]) for every k
+	/// below its size, the pieces' lengths the walk would work out itself.
+	TrailWalk(const Vec3PieceList& positions, const Vec3PieceList& angles, const Vec3& from, const PieceList<float>* steps = nullptr)
+		: mPositions(positions), mAngles(angles), mSteps(steps), mNext(static_cast<std::ptrdiff_t>(positions.size()) - 1), mFrom(from)
 	{
 	}
 
@@ -39,33 +41,65 @@ public:
 	{
 		while (mNext >= 0)
 		{
-			const Vec3& p = mPositions[static_cast<size_t>(mNext)];
+			const size_t k = static_cast<size_t>(mNext);
+			if (mAtEntry && mSteps != nullptr && k < mSteps->size())
+			{
+				// Kept lengths, down to the first of k's piece of the list: the same sums and tests.
+				size_t first = 0;
+				const float* lengths = mSteps->PieceOf(k, first);
+				for (size_t j = k;; --j)
+				{
+					const double s = lengths[j - first];
+					const double r = dB - mWalked;
+					if (s >= r)
+					{
+						mNext = static_cast<std::ptrdiff_t>(j);
+						return PlaceOn(j, s, r);
+					}
+					mWalked += s;
+					if (j == first)
+						break;
+				}
+				mNext = static_cast<std::ptrdiff_t>(first) - 1;
+				continue;
+			}
 			// Zero-length pieces (the hero standing on its newest entry) are passed without division:
 			// the rest r is always above 0 here.
-			const double s = HorizontalDistance(mAt, p);
+			const double s = HorizontalDistance(At(), mPositions[k]);
 			const double r = dB - mWalked;
 			if (s >= r)
-			{
-				// The height and the angles come from the entry one older than the one reached; on the
-				// piece toward the oldest entry there is none older, and the oldest stands in for it.
-				const size_t o = static_cast<size_t>(mNext > 0 ? mNext - 1 : 0);
-				const double f = r / s;
-				const Vec3 at(static_cast<float>(mAt.x - f * (mAt.x - p.x)), mPositions[o].y, static_cast<float>(mAt.z - f * (mAt.z - p.z)));
-				return Place{at, mAngles[o]};
-			}
+				return PlaceOn(k, s, r);
 			mWalked += s;
-			mAt = p;
+			mAtEntry = true;
 			--mNext;
 		}
 		return std::nullopt;
 	}
 
 private:
+	/// The place on the piece from At() to entry k, of length s, r along it.
+	Place PlaceOn(size_t k, double s, double r) const
+	{
+		// The height and the angles come from the entry one older than the one reached; on the
+		// piece toward the oldest entry there is none older, and the oldest stands in for it.
+		const Vec3& p = mPositions[k];
+		const Vec3& at = At();
+		const size_t o = k > 0 ? k - 1 : 0;
+		const double f = r / s;
+		const Vec3 place(static_cast<float>(at.x - f * (at.x - p.x)), mPositions[o].y, static_cast<float>(at.z - f * (at.z - p.z)));
+		return Place{place, mAngles[o]};
+	}
+
+	/// Near end of the current piece: the start, then the entry after mNext.
+	const Vec3& At() const { return mAtEntry ? mPositions[static_cast<size_t>(mNext + 1)] : mFrom; }
+
 	const Vec3PieceList& mPositions;
 	const Vec3PieceList& mAngles;
+	const PieceList<float>* mSteps;
 	std::ptrdiff_t mNext; ///< trail entry at the far end of the current piece; -1 when none is left
-	Vec3 mAt;             ///< near end of the current piece
-	double mWalked = 0.0; ///< horizontal path from the start to mAt
+	Vec3 mFrom;           ///< the start
+	bool mAtEntry = false; ///< the near end of the current piece is entry mNext + 1, not the start
+	double mWalked = 0.0; ///< horizontal path from the start to the near end of the current piece
 };
 
 /// EulerToQuat of the angles asked for, remembering the last answer: the same angles, bit for bit,
@@ -112,9 +146,22 @@ void MainScript::UpdateTrail()
 
 	// Figure i stands i + 1 units of path behind the hero, counting by its place in the list at the
 	// start of the step: one walk along the trail finds every place, nearest first.
+	// The pieces' lengths, kept while the trail only grows.
+	if (savedPositionsList.Rewrites() != mTrailStepsAt || mTrailSteps.size() >= savedPositionsList.size())
+	{
+		mTrailSteps.clear();
+		mTrailStepsAt = savedPositionsList.Rewrites();
+	}
+	const Vec3PieceList& trail = savedPositionsList;
+	while (mTrailSteps.size() + 1 < trail.size())
+	{
+		const size_t k = mTrailSteps.size();
+		mTrailSteps.push_back(HorizontalDistance(trail[k + 1], trail[k]));
+	}
+
 	std::vector<std::optional<Place>>& places = PlaceScratch();
 	places.assign(snakesList.size(), std::nullopt);
-	TrailWalk walk(savedPositionsList, savedAnglesList, position);
+	TrailWalk walk(savedPositionsList, savedAnglesList, position, &mTrailSteps);
 	for (size_t i = 0; i < snakesList.size(); ++i)
 		if (snakesList[i] != nullptr)
 			places[i] = walk.PlaceAt(static_cast<double>(i + 1));

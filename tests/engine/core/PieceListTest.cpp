@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace lineup {
@@ -96,6 +97,42 @@ TEST(PieceList, PiecesComeFromTheBlockPoolAndGoBackToIt)
 	EXPECT_GT(before.fresh, made.fresh) << "the pieces are the pool's blocks";
 	EXPECT_EQ(after.fresh, before.fresh);
 	EXPECT_GT(after.reused, before.reused);
+}
+
+// What a reader keeping something worked out from the elements relies on: every way of changing an
+// element already held moves Rewrites(), appending and reading do not.
+TEST(PieceList, RewritesCountEveryChangeOfHeldElementsAndNoAppend)
+{
+	struct Case
+	{
+		const char* what;
+		std::function<void(Small&)> op;
+		bool rewrites;
+	};
+	const Case cases[] = {
+		{"push_back across a piece", [](Small& l) { for (int i = 0; i < 6; ++i) l.push_back(Vec3(1.0f)); }, false},
+		{"emplace_back", [](Small& l) { l.emplace_back(1.0f, 2.0f, 3.0f); }, false},
+		{"reserve", [](Small& l) { l.reserve(40); }, false},
+		{"reads of a const list", [](Small& l) { const Small& c = l; Vec3 sum = c[0] + c.back(); for (const Vec3& v : c) sum += v; (void)sum; }, false},
+		{"operator[] of a non-const list", [](Small& l) { l[2] = Vec3(9.0f); }, true},
+		{"back() of a non-const list", [](Small& l) { l.back().x = 7.0f; }, true},
+		{"a non-const iterator", [](Small& l) { *l.begin() = Vec3(5.0f); }, true},
+		{"clear", [](Small& l) { l.clear(); }, true},
+		{"assign", [](Small& l) { l.assign(3, Vec3(2.0f)); }, true},
+		{"copy assignment into it", [](Small& l) { Small other; other.push_back(Vec3(4.0f)); l = other; }, true},
+		{"move assignment into it", [](Small& l) { Small other; other.push_back(Vec3(4.0f)); l = std::move(other); }, true},
+		{"moved from", [](Small& l) { Small taken(std::move(l)); }, true},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		Small list;
+		for (int i = 0; i < 5; ++i)
+			list.push_back(Vec3(static_cast<float>(i)));
+		const uint64_t before = list.Rewrites();
+		c.op(list);
+		EXPECT_EQ(list.Rewrites() != before, c.rewrites);
+	}
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "engine/core/Random.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -129,6 +131,70 @@ TEST_F(SingleFile, TheLineMatchesThePerFigureWalkInFloats)
 		EXPECT_NEAR(p.z, (*plain)[0].z, 1e-4f);
 		EXPECT_EQ(p.y, (*plain)[0].y);
 		EXPECT_EQ(figures[i]->transform().LocalRotation(), glm::normalize(EulerToQuat((*plain)[1])));
+	}
+}
+
+// The walk keeps the trail's piece lengths from step to step; whatever rewrites the trail between
+// steps (an entry moved in place, the trail laid again longer or shorter, filled by assign) the line
+// stands where a walk measuring every piece afresh puts it, bit for bit.
+TEST_F(SingleFile, ALineOnARewrittenTrailStandsWhereAFreshWalkPutsIt)
+{
+	GroundStrip(-100.0f, 100.0f, 0.0f, 200.0f);
+	SpawnHero();
+	StartStanding();
+	auto& positions = S<Vec3PieceList>("savedPositionsList");
+	auto& angles = S<Vec3PieceList>("savedAnglesList");
+	// A trail along a bent line, `count` entries `stride` apart, ending at the hero.
+	auto lay = [&](int count, float stride, float bend) {
+		positions.clear();
+		angles.clear();
+		for (int k = count - 1; k >= 0; --k)
+		{
+			const float d = static_cast<float>(k) * stride;
+			positions.push_back(Vec3(bend * d * d * 0.01f, 0.0f, -d));
+			angles.push_back(Vec3(0.0f, bend * static_cast<float>(k), 0.0f));
+		}
+		heroObject->transform().SetPosition(positions.back());
+		S<Vec3>("prevPos") = positions.back();
+	};
+	lay(600, 0.2f, 0.5f);
+	const std::vector<GameObject*> figures = AddFigures(*this, 60, Vec3(50.0f, 0.0f, 50.0f));
+	Steps(1);
+	struct Rewrite
+	{
+		const char* what;
+		std::function<void()> change;
+	};
+	const Rewrite rewrites[] = {
+		{"an entry in the middle moved in place", [&] { positions[300] = positions[300] + Vec3(0.7f, 0.0f, 0.1f); }},
+		{"the last entries moved through back()", [&] { positions.back().x += 0.05f; }},
+		{"laid again, longer and bent the other way", [&] { lay(900, 0.15f, -0.8f); }},
+		{"laid again, shorter", [&] { lay(400, 0.25f, 0.2f); }},
+		{"filled by assign, then grown", [&] {
+			positions.assign(3, Vec3(1.0f, 0.0f, 1.0f));
+			angles.assign(3, Vec3(0.0f));
+			for (int k = 1; k < 500; ++k)
+			{
+				positions.push_back(Vec3(1.0f + 0.2f * static_cast<float>(k), 0.0f, 1.0f));
+				angles.push_back(Vec3(0.0f, 90.0f, 0.0f));
+			}
+			heroObject->transform().SetPosition(positions.back());
+			S<Vec3>("prevPos") = positions.back();
+		}},
+	};
+	for (const Rewrite& r : rewrites)
+	{
+		SCOPED_TRACE(r.what);
+		r.change();
+		Steps(1);
+		for (size_t i = 0; i < figures.size(); ++i)
+		{
+			SCOPED_TRACE(i);
+			const auto fresh = hero->FindPositionBehind(static_cast<float>(i + 1), HeroPosition());
+			ASSERT_TRUE(fresh.has_value());
+			const Vec3 p = figures[i]->transform().Position();
+			EXPECT_EQ(std::memcmp(&p, &(*fresh)[0], sizeof p), 0) << p.x << " " << p.z << " against " << (*fresh)[0].x << " " << (*fresh)[0].z;
+		}
 	}
 }
 
