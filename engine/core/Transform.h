@@ -26,6 +26,13 @@ public:
 	const Vec3& LocalScale() const { return mLocalScale; }
 	void SetLocalPosition(const Vec3& p) { mLocalPosition = p; Touch(); }
 	void SetLocalRotation(const Quat& q) { mLocalRotation = glm::normalize(q); Touch(); }
+	/// Sets `q` as it is: for a rotation SetLocalRotation would normalize, normalized once by the
+	/// caller (glm::normalize) for many transforms.
+	void SetLocalRotationNormalized(const Quat& q)
+	{
+		mLocalRotation = q;
+		Touch();
+	}
 	void SetLocalScale(const Vec3& s) { mLocalScale = s; Touch(); }
 	/// Local Euler angles in degrees, each in [0, 360).
 	Vec3 LocalEulerAngles() const { return QuatToEuler(mLocalRotation); }

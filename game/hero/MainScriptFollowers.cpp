@@ -102,8 +102,9 @@ private:
 	double mWalked = 0.0; ///< horizontal path from the start to the near end of the current piece
 };
 
-/// EulerToQuat of the angles asked for, remembering the last answer: the same angles, bit for bit,
-/// give the same rotation without the trigonometry.
+/// EulerToQuat of the angles asked for, normalized as SetLocalRotation does it, remembering the last
+/// answer: the same angles, bit for bit, give the same rotation without the trigonometry and the
+/// normalization.
 class RotationMemo
 {
 public:
@@ -112,7 +113,7 @@ public:
 		if (!mHas || std::memcmp(&degrees, &mDegrees, sizeof(Vec3)) != 0)
 		{
 			mDegrees = degrees;
-			mRotation = EulerToQuat(degrees);
+			mRotation = glm::normalize(EulerToQuat(degrees));
 			mHas = true;
 		}
 		return mRotation;
@@ -183,7 +184,7 @@ void MainScript::UpdateTrail()
 		if (const std::optional<Place>& place = places[n])
 		{
 			figure->transform().SetPosition((*place)[0]);
-			figure->transform().SetLocalRotation(rotation.Of((*place)[1]));
+			figure->transform().SetLocalRotationNormalized(rotation.Of((*place)[1]));
 		}
 	}
 
