@@ -9,6 +9,9 @@
 #include "game/crowd/NewHumanScript.h"
 #include "game/hero/MainScript.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace lineup {
 
 void PowerLabelScript::Reflect(Fields& f)
@@ -23,7 +26,7 @@ void PowerLabelScript::Reflect(Fields& f)
 void PowerLabelScript::Awake()
 {
 	text = Ref<Text>(gameObject().GetComponent<Text>());
-	mSeen = false;
+	mSeenAt = kNotSeen;
 	// The person the label names stands above it in the tree and stays there.
 	for (GameObject* o = gameObject().Parent(); o != nullptr && person.Get() == nullptr; o = o->Parent())
 		person = Ref<NewHumanScript>(o->GetComponent<NewHumanScript>());
@@ -32,14 +35,13 @@ void PowerLabelScript::Awake()
 void PowerLabelScript::LateUpdate()
 {
 	const SlotTable& slots = scene().Slots();
-	if (!mSeen || slots.Removals() != mSeenAt || !back.SameHandle(mBackSeen))
+	if (slots.Removals() != mSeenAt || !back.SameHandle(mBackSeen))
 	{
 		mTextSeen = text.Get();
 		mPanelSeen = mPanel.Get();
 		mBackObjectSeen = back.Get();
 		mBackSeen = back;
 		mSeenAt = slots.Removals();
-		mSeen = true;
 	}
 	Text* label = mTextSeen;
 	if (label == nullptr)
@@ -61,7 +63,8 @@ void PowerLabelScript::LateUpdate()
 	}
 	if (label->GetText().empty())
 	{
-		if (panel != nullptr)
+		// Left alone when already clear: a panel's line is written only when it changes.
+		if (panel != nullptr && std::bit_cast<uint32_t>(panel->color.a) != std::bit_cast<uint32_t>(0.0f))
 			panel->color.a = 0.0f;
 		return;
 	}

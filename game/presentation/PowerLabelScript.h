@@ -19,15 +19,15 @@ class Text;
 /// modes) the panel is see-through. Without a hero in numbers mode the text keeps `absorbColor`.
 class PowerLabelScript : public Component
 {
-	// What every frame's hook reads comes first, on the line after the component's own, beside
-	// `back`; the colours, the hero and the person are read only while the text shows.
-	Ref<Text> text;
-	Ref<Panel> mPanel; ///< the Panel on `back` found last (see LateUpdate)
+	// What every frame's hook reads while the text is empty lies on one line, the one after the
+	// component's own, with `back`; the references, the colours, the hero and the person are read
+	// only when something changed or while the text shows.
 	/// What `text`, `back` (as `mBackSeen`) and `mPanel` read when the scene's slot table had removed
-	/// `mSeenAt` slots: while no slot was removed since and `back` holds the same handle, they read
-	/// the same, and a frame's hook reads none of their slots (a miss apiece on a large level).
-	bool mSeen = false;
-	uint64_t mSeenAt = 0;
+	/// `mSeenAt` slots (kNotSeen: not read yet): while no slot was removed since and `back` holds the
+	/// same handle, they read the same, and a frame's hook reads none of their slots (a miss apiece
+	/// on a large level).
+	static constexpr uint64_t kNotSeen = ~uint64_t{0};
+	uint64_t mSeenAt = kNotSeen;
 	Text* mTextSeen = nullptr;
 	Panel* mPanelSeen = nullptr;
 	GameObject* mBackObjectSeen = nullptr;
@@ -35,6 +35,12 @@ class PowerLabelScript : public Component
 
 public:
 	ObjectRef back;
+
+private:
+	Ref<Text> text;
+	Ref<Panel> mPanel; ///< the Panel on `back` found last (see LateUpdate)
+
+public:
 	Color absorbColor{0.55f, 1.0f, 0.55f, 1.0f};
 	Color killColor{1.0f, 0.35f, 0.3f, 1.0f};
 	Color backColor{0.08f, 0.08f, 0.12f, 0.7f};

@@ -45,12 +45,27 @@ public:
 private:
 	void Place();
 
+	// Laid out for a marker whose frame changes nothing (a standing person's): what its Update and
+	// Place read comes first, the turns worked out only when the heading or angles change last.
 	float heading = 0.0f;
+	/// `faceTag` as a tag, made once at the start.
+	Tag faceTagId;
 	ObjectRef facing;
+	/// The share of the turn made in a frame, and the frame time and turnTime it was worked out from.
+	bool mTurnShareKnown = false;
+	/// The last frame's turn of the heading: from, toward, by what share, and where it ended.
+	bool mTurnKnown = false;
 	/// What the last placement read (bit for bit).
 	bool mPlaced = false;
-	uint64_t mPlacedVersion = 0;
+	float mTurnShare = 1.0f;
+	float mTurnShareDt = 0.0f;
+	float mTurnShareTime = 0.0f;
+	float mTurnFrom = 0.0f;
+	float mTurnWanted = 0.0f;
+	float mTurnWith = 0.0f;
+	float mTurnTo = 0.0f;
 	float mPlacedHeading = 0.0f;
+	uint64_t mPlacedVersion = 0;
 	Vec3 mPlacedOffset{0.0f};
 	Vec3 mPlacedAngles{0.0f};
 	/// The marker's turn about the vertical and its whole rotation, and the heading and angles they
@@ -60,19 +75,6 @@ private:
 	Quat mAim{1.0f, 0.0f, 0.0f, 0.0f};
 	float mTurnsHeading = 0.0f;
 	Vec3 mTurnsAngles{0.0f};
-	/// The share of the turn made in a frame, and the frame time and turnTime it was worked out from.
-	bool mTurnShareKnown = false;
-	float mTurnShare = 1.0f;
-	float mTurnShareDt = 0.0f;
-	float mTurnShareTime = 0.0f;
-	/// The last frame's turn of the heading: from, toward, by what share, and where it ended.
-	bool mTurnKnown = false;
-	float mTurnFrom = 0.0f;
-	float mTurnWanted = 0.0f;
-	float mTurnWith = 0.0f;
-	float mTurnTo = 0.0f;
-	/// `faceTag` as a tag, made once at the start.
-	Tag faceTagId;
 };
 
 } // namespace lineup
