@@ -58,32 +58,14 @@ void Transform::KeepRotation() const
 	mRotationKnown = true;
 }
 
-void Transform::Refresh() const
+void Transform::Moved(uint32_t parentWorld) const
 {
-	if (mParent != nullptr)
-	{
-		if (mParent->mStale)
-			mParent->Refresh();
-		// A child is fresh again, so not all of them are stale.
-		mParent->mChildrenStale = false;
-	}
-	++mWorld;
-	if (mWorld == 0)
+	if (++mWorld == 0)
 		mWorld = 1;
+	mSeenVersion = mVersion;
+	mSeenParentWorld = parentWorld;
 	mPositionKnown = false;
 	mRotationKnown = false;
-	mStale = false;
-}
-
-void Transform::MarkChildrenStale()
-{
-	for (Transform* c : mChildren)
-		if (!c->mStale)
-		{
-			c->mStale = true;
-			c->MarkDescendantsStale();
-		}
-	mChildrenStale = true;
 }
 
 Vec3 Transform::LossyScale() const
@@ -164,7 +146,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 		mParent = parent;
 		if (parent != nullptr)
 			parent->mChildren.push_back(this);
-		MarkStale();
 		Touch();
 		return;
 	}
@@ -175,7 +156,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 	mParent = parent;
 	if (parent != nullptr)
 		parent->mChildren.push_back(this);
-	MarkStale();
 	{
 		SetPosition(worldPos);
 		SetRotation(worldRot);

@@ -41,16 +41,14 @@ public:
 	// World pose.
 	Vec3 Position() const
 	{
-		if (mStale)
-			Refresh();
+		Check();
 		if (!mPositionKnown)
 			KeepPosition();
 		return mPosition;
 	}
 	Quat Rotation() const
 	{
-		if (mStale)
-			Refresh();
+		Check();
 		if (!mRotationKnown)
 			KeepRotation();
 		return mRotation;
@@ -90,44 +88,32 @@ public:
 	/// (never 0). Only compare it with an earlier value of the same transform.
 	uint64_t WorldVersion() const
 	{
-		if (mStale)
-			Refresh();
+		Check();
 		return mWorld;
 	}
 
 private:
 	// The world pose is kept once worked out (every pass asks for the same objects' poses several
 	// times a frame: the physics sync, the crowd, the scripts), with a world version kept beside it.
-	// A change marks the transform's descendants stale, stopping where they already are: a stale
-	// transform's descendants are all stale, and a fresh one's ancestors are all fresh, so asking a
-	// fresh transform reads nothing but itself. The kept values are those the walk up the parents
-	// gives, bit for bit: they are that walk's result, kept until one of its inputs changes.
-	void Touch()
+	// A transform notes its own version and its parent's world version when it worked its world
+	// version out; while both read the same, nothing its world pose depends on changed (a new parent
+	// comes with a change of its own version). A change writes nothing but the transform changed: a
+	// moving person's children are not read when it moves. The kept values are those the walk up the
+	// parents gives, bit for bit: they are that walk's result, kept until one of its inputs changes.
+	void Touch() { ++mVersion; }
+	/// Brings mWorld up to date (the parents first), dropping the kept values when it moves.
+	void Check() const
 	{
-		++mVersion;
-		if (!mStale)
-		{
-			if (++mWorld == 0)
-				mWorld = 1;
-			mPositionKnown = false;
-			mRotationKnown = false;
-		}
-		MarkDescendantsStale();
+		const uint32_t parentWorld = mParent == nullptr ? 0u : mParent->CheckedWorld();
+		if (mVersion != mSeenVersion || parentWorld != mSeenParentWorld)
+			Moved(parentWorld);
 	}
-	/// After a change of parent: the kept values and every descendant's are stale.
-	void MarkStale()
+	uint32_t CheckedWorld() const
 	{
-		mStale = true;
-		MarkDescendantsStale();
+		Check();
+		return mWorld;
 	}
-	void MarkDescendantsStale()
-	{
-		if (!mChildrenStale)
-			MarkChildrenStale();
-	}
-	void MarkChildrenStale();
-	/// Makes the ancestors fresh, then this one, with a new world version.
-	void Refresh() const;
+	void Moved(uint32_t parentWorld) const;
 	void KeepPosition() const;
 	void KeepRotation() const;
 	void Detach();
@@ -138,13 +124,13 @@ private:
 	Vec3 mLocalScale{1.0f};
 	Transform* mParent = nullptr;
 	uint32_t mVersion = 1;
-	// Beside each other (an object's second cache line): what a fresh Position() and WorldVersion() read.
-	mutable bool mStale = false;         ///< the kept world values may be out of date
-	mutable bool mChildrenStale = false; ///< every child is stale
+	// Beside each other (an object's second cache line): what a Position() of an unmoved transform reads.
 	mutable bool mPositionKnown = false; ///< mPosition holds the world position for mWorld
 	mutable bool mRotationKnown = false; ///< mRotation holds the world rotation for mWorld
 	mutable Vec3 mPosition{0.0f};
-	mutable uint32_t mWorld = 1;
+	mutable uint32_t mWorld = 0;           ///< 0 until first worked out
+	mutable uint32_t mSeenVersion = 0;     ///< mVersion when mWorld was worked out (0: never)
+	mutable uint32_t mSeenParentWorld = 0; ///< the parent's world version then (0: no parent)
 	mutable Quat mRotation{1.0f, 0.0f, 0.0f, 0.0f};
 	ChildList mChildren;
 };

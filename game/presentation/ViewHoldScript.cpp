@@ -111,7 +111,7 @@ void ViewHoldScript::Place()
 	}
 	transform().SetPositionAndRotation(parent->Position() + mTurn * offset, mAim);
 	mPlaced = true;
-	// Read after the write, which changed it (a fresh transform answers without a walk).
+	// Read after the write, which changed it.
 	mPlacedVersion = transform().WorldVersion();
 	mPlacedHeading = heading;
 	mPlacedOffset = offset;
