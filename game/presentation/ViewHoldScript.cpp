@@ -36,7 +36,7 @@ void ViewHoldScript::OnLoaded(LoadErrors& errors)
 float ViewHoldScript::WantedHeading()
 {
 	const Transform* parent = transform().Parent();
-	if (parent == nullptr || faceTag.empty())
+	if (parent == nullptr || !mFaces)
 		return heading;
 	const GameObject* target = FindAgainWhileEmpty(facing, scene(), faceTagId);
 	if (target == nullptr)
@@ -53,6 +53,7 @@ float ViewHoldScript::WantedHeading()
 void ViewHoldScript::Start()
 {
 	faceTagId = Tag(faceTag);
+	mFaces = !faceTag.empty();
 	heading = WantedHeading();
 	Place();
 }
@@ -88,31 +89,29 @@ void ViewHoldScript::Update()
 
 void ViewHoldScript::Place()
 {
-	const Transform* parent = transform().Parent();
+	Transform& self = transform();
+	const Transform* parent = self.Parent();
 	if (parent == nullptr)
 		return;
 	// Where nothing it reads has changed since the last placement (the marker's and its parents'
 	// poses, the heading, the tuning), the marker would land exactly where it is: a standing
 	// person's viewpoint is left alone.
-	const uint64_t version = transform().WorldVersion();
 	auto same = [](const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; };
-	if (mPlaced && version == mPlacedVersion && same(&heading, &mPlacedHeading, sizeof heading) && same(&offset, &mPlacedOffset, sizeof offset)
-		&& same(&angles, &mPlacedAngles, sizeof angles))
-		return;
 	// The turns depend on the heading and the angles alone: a marker carried by a walking person
 	// keeps its heading, so they are worked out again only when either changed (bit for bit).
-	if (!mTurnsKnown || !same(&heading, &mTurnsHeading, sizeof heading) || !same(&angles, &mTurnsAngles, sizeof angles))
+	const bool turnsKept = mPlaced && same(&heading, &mPlacedHeading, sizeof heading) && same(&angles, &mPlacedAngles, sizeof angles);
+	const uint64_t version = self.WorldVersion();
+	if (turnsKept && version == mPlacedVersion && same(&offset, &mPlacedOffset, sizeof offset))
+		return;
+	if (!turnsKept)
 	{
 		mTurn = EulerToQuat(Vec3(0.0f, heading, 0.0f));
 		mAim = EulerToQuat(angles + Vec3(0.0f, heading, 0.0f));
-		mTurnsHeading = heading;
-		mTurnsAngles = angles;
-		mTurnsKnown = true;
 	}
-	transform().SetPositionAndRotation(parent->Position() + mTurn * offset, mAim);
+	self.SetPositionAndRotation(parent->Position() + mTurn * offset, mAim);
 	mPlaced = true;
 	// Read after the write, which changed it.
-	mPlacedVersion = transform().WorldVersion();
+	mPlacedVersion = self.WorldVersion();
 	mPlacedHeading = heading;
 	mPlacedOffset = offset;
 	mPlacedAngles = angles;

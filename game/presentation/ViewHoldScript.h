@@ -20,17 +20,60 @@ namespace lineup {
 /// recruit, where a viewpoint turning with the hero would look at the road's edge. It follows a
 /// moving parent with the time constant `turnTime`, and is kept while the parent is nearer than
 /// `minDistance` to that object or no such object exists (0 at first: facing +z). An empty
-/// `faceTag` keeps heading 0. Without a parent the object is left alone.
+/// `faceTag` keeps heading 0; the tag is read once, at the start. Without a parent the object is
+/// left alone.
 class ViewHoldScript : public Component
 {
+	// What every frame reads comes first, on the lines after the component's own: a crowd carries
+	// hundreds of markers, and each line of one read in a frame is a cache miss apiece.
+	float heading = 0.0f;
+	/// The share of the turn made in a frame, and the frame time and turnTime it was worked out from.
+	float mTurnShare = 1.0f;
+	float mTurnShareDt = 0.0f;
+	float mTurnShareTime = 0.0f;
+
+public:
+	/// Seconds in which the heading closes about 63% of its turn (a time constant); 0 turns at once.
+	float turnTime = 0.6f;
+
+private:
+	/// The last frame's turn of the heading: from, toward, by what share, and where it ended.
+	float mTurnFrom = 0.0f;
+	float mTurnWanted = 0.0f;
+	float mTurnWith = 0.0f;
+	float mTurnTo = 0.0f;
+	bool mTurnShareKnown = false;
+	bool mTurnKnown = false;
+	/// `mTurn`, `mAim` and the kept heading, offset and angles hold what the last placement read, and
+	/// `mPlacedVersion` the marker's world version after it.
+	bool mPlaced = false;
+	/// `faceTag` was not empty at the start.
+	bool mFaces = false;
+	/// `faceTag` as a tag, made once at the start.
+	Tag faceTagId;
+
+public:
+	/// Scene units; >= 0.
+	float minDistance = 3.0f;
+
+private:
+	ObjectRef facing;
+	uint64_t mPlacedVersion = 0;
+	float mPlacedHeading = 0.0f;
+
 public:
 	Vec3 offset{0.0f, 9.0f, -9.0f};
 	Vec3 angles{40.0f, 0.0f, 0.0f};
+
+private:
+	Vec3 mPlacedOffset{0.0f};
+	Vec3 mPlacedAngles{0.0f};
+	/// The marker's turn about the vertical and its whole rotation, for the kept heading and angles.
+	Quat mTurn{1.0f, 0.0f, 0.0f, 0.0f};
+	Quat mAim{1.0f, 0.0f, 0.0f, 0.0f};
+
+public:
 	std::string faceTag = "Finish";
-	/// Seconds in which the heading closes about 63% of its turn (a time constant); 0 turns at once.
-	float turnTime = 0.6f;
-	/// Scene units; >= 0.
-	float minDistance = 3.0f;
 
 	void Reflect(Fields& f) override;
 	void OnLoaded(LoadErrors& errors) override;
@@ -44,37 +87,6 @@ public:
 
 private:
 	void Place();
-
-	// Laid out for a marker whose frame changes nothing (a standing person's): what its Update and
-	// Place read comes first, the turns worked out only when the heading or angles change last.
-	float heading = 0.0f;
-	/// `faceTag` as a tag, made once at the start.
-	Tag faceTagId;
-	ObjectRef facing;
-	/// The share of the turn made in a frame, and the frame time and turnTime it was worked out from.
-	bool mTurnShareKnown = false;
-	/// The last frame's turn of the heading: from, toward, by what share, and where it ended.
-	bool mTurnKnown = false;
-	/// What the last placement read (bit for bit).
-	bool mPlaced = false;
-	float mTurnShare = 1.0f;
-	float mTurnShareDt = 0.0f;
-	float mTurnShareTime = 0.0f;
-	float mTurnFrom = 0.0f;
-	float mTurnWanted = 0.0f;
-	float mTurnWith = 0.0f;
-	float mTurnTo = 0.0f;
-	float mPlacedHeading = 0.0f;
-	uint64_t mPlacedVersion = 0;
-	Vec3 mPlacedOffset{0.0f};
-	Vec3 mPlacedAngles{0.0f};
-	/// The marker's turn about the vertical and its whole rotation, and the heading and angles they
-	/// were worked out from.
-	bool mTurnsKnown = false;
-	Quat mTurn{1.0f, 0.0f, 0.0f, 0.0f};
-	Quat mAim{1.0f, 0.0f, 0.0f, 0.0f};
-	float mTurnsHeading = 0.0f;
-	Vec3 mTurnsAngles{0.0f};
 };
 
 } // namespace lineup
