@@ -191,17 +191,16 @@ private:
 	/// it last (it steers every follower each step).
 	struct FollowerParts
 	{
-		Ref<NewHumanScript> human;
-		Ref<NavAgent> agent;
-		/// What the place's entry (held as `entry`), `human` and `agent` read when the scene's slot
-		/// table had removed `readAt` slots: while no slot was removed since and the place holds the
-		/// same handle, they read the same, without a look in the table each step.
-		bool read = false;
-		uint64_t readAt = 0;
+		/// What the place's entry (held as `entry`) and its parts read when the scene's slot table had
+		/// removed `readAt` slots (kUnread: not read yet): while no slot was removed since and the place
+		/// holds the same handle, they read the same, without a look in the table each step. After a
+		/// removal the parts are found on the follower again (no kept one can have been freed before).
+		static constexpr uint64_t kUnread = ~uint64_t{0}; ///< more removals than a table ever makes
+		uint64_t readAt = kUnread;
 		ObjectRef entry;
 		GameObject* follower = nullptr;
-		NewHumanScript* humanRead = nullptr;
-		NavAgent* agentRead = nullptr;
+		NewHumanScript* human = nullptr;
+		NavAgent* agent = nullptr;
 	};
 	std::vector<FollowerParts> mFollowerParts;
 	/// The horizontal length of each piece of the trail, entry k to entry k + 1 (the walk that places

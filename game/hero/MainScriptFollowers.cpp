@@ -201,17 +201,16 @@ std::optional<std::array<Vec3, 2>> MainScript::FindPositionBehind(float dB, cons
 
 namespace {
 
-/// `o`'s first live T, as GetComponent finds it, from the one found there before (`kept`, which
-/// reads `read`) when that one still lives on `o`: components are only ever added after it, so while
-/// it lives it stays the first one.
+/// `o`'s first live T, as GetComponent finds it, from the one found there before (`read`) when that
+/// one still lives on `o`: components are only ever added after it, so while it lives it stays the
+/// first one.
 template <class T>
-T* KeptComponent(Ref<T>& kept, T*& read, const GameObject& o)
+T* KeptComponent(T*& read, const GameObject& o)
 {
 	T* c = read;
 	if (c != nullptr && !c->IsDestroyed() && &c->gameObject() == &o)
 		return c;
 	c = o.GetComponent<T>();
-	kept = Ref<T>(c);
 	read = c;
 	return c;
 }
@@ -227,14 +226,13 @@ void MainScript::SteerCrowd()
 	// removed or the place holds another entry.
 	const SlotTable& slots = scene().Slots();
 	auto readPlace = [&slots](FollowerParts& parts, const ObjectRef& entry) {
-		if (!parts.read || parts.readAt != slots.Removals() || !entry.SameHandle(parts.entry))
+		if (parts.readAt != slots.Removals() || !entry.SameHandle(parts.entry))
 		{
 			parts.entry = entry;
 			parts.follower = entry.Get();
-			parts.humanRead = parts.human.Get();
-			parts.agentRead = parts.agent.Get();
+			parts.human = nullptr;
+			parts.agent = nullptr;
 			parts.readAt = slots.Removals();
-			parts.read = true;
 		}
 		return parts.follower;
 	};
@@ -249,9 +247,9 @@ void MainScript::SteerCrowd()
 				followHumansList.erase(followHumansList.begin() + static_cast<std::ptrdiff_t>(n));
 				continue;
 			}
-			const NewHumanScript* human = KeptComponent(parts.human, parts.humanRead, *follower);
+			const NewHumanScript* human = KeptComponent(parts.human, *follower);
 			if (human != nullptr && human->isNavMeshing && futureCollider != nullptr)
-				if (NavAgent* agent = KeptComponent(parts.agent, parts.agentRead, *follower))
+				if (NavAgent* agent = KeptComponent(parts.agent, *follower))
 					agent->SetDestination(futureCollider->transform().Position());
 		}
 		return;
@@ -269,9 +267,9 @@ void MainScript::SteerCrowd()
 			followHumansList.erase(followHumansList.begin() + static_cast<std::ptrdiff_t>(i));
 			continue;
 		}
-		const NewHumanScript* human = KeptComponent(parts.human, parts.humanRead, *follower);
+		const NewHumanScript* human = KeptComponent(parts.human, *follower);
 		if (human != nullptr && human->isNavMeshing)
-			if (NavAgent* agent = KeptComponent(parts.agent, parts.agentRead, *follower))
+			if (NavAgent* agent = KeptComponent(parts.agent, *follower))
 				agent->SetDestination(position);
 	}
 }
