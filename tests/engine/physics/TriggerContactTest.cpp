@@ -176,12 +176,16 @@ TEST_F(TriggerContacts, LastingContactsStayInOrderWhileOneOfThemEndsAndBeginsAga
 		expect({0, 1, 2, 3, 4}, {0, 1, 2, 3, 4});
 		Steps(2);
 		expect({0, 1, 2, 3, 4}, {});
+		auto allBut = [](int left) {
+			std::vector<int> rest;
+			for (int i = 0; i < 5; ++i)
+				if (i != left)
+					rest.push_back(i);
+			return rest;
+		};
 		GameObject& lifted = *triggers[size_t(c.lifted)];
 		lifted.transform().SetPosition({lifted.transform().Position().x, 0.51f, 0});
-		std::vector<int> others;
-		for (int i = 0; i < 5; ++i)
-			if (i != c.lifted)
-				others.push_back(i);
+		const std::vector<int> others = allBut(c.lifted);
 		Steps(1);
 		expect(others, {});
 		Steps(1);
@@ -192,10 +196,7 @@ TEST_F(TriggerContacts, LastingContactsStayInOrderWhileOneOfThemEndsAndBeginsAga
 		Steps(1);
 		expect({0, 1, 2, 3, 4}, {});
 		triggers[size_t(c.switchedOff)]->GetComponent<BoxCollider>()->SetEnabled(false);
-		std::vector<int> rest;
-		for (int i = 0; i < 5; ++i)
-			if (i != c.switchedOff)
-				rest.push_back(i);
+		const std::vector<int> rest = allBut(c.switchedOff);
 		Steps(1);
 		expect(rest, {});
 		Steps(1);
