@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/core/Trig.h"
+#include "engine/nav/NavColumns.h"
 #include "engine/nav/NavErode.h"
 
 #include <DetourAlloc.h>
@@ -18,7 +19,6 @@ namespace {
 
 struct RecastFree
 {
-	void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
 	void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
 	void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
 	void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
@@ -100,9 +100,8 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 	}
 
 	rcContext ctx(false);
-	RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-	if (!solid || !rcCreateHeightfield(&ctx, *solid, w, h, cfg.bmin, cfg.bmax, cs, ch))
-		return Fail("out of memory for the heightfield");
+	NavColumns solid;
+	solid.Reset(w, h);
 
 	// Each box fills, in every column whose centre it covers, the whole height it occupies there:
 	// a solid, where rasterising its faces would leave a walkable floor under a box that stands on
@@ -135,8 +134,7 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 				{
 					if (std::fabs(lo.x + (x + 0.5f) * cs - box.center.x) >= box.halfExtents.x)
 						continue;
-					if (!rcAddSpan(&ctx, *solid, x, z, smin, smax, RC_WALKABLE_AREA, cfg.walkableClimb))
-						return Fail("out of memory for heightfield spans");
+					solid.Add(x, z, smin, smax, RC_WALKABLE_AREA, cfg.walkableClimb);
 				}
 			}
 			continue;
@@ -150,20 +148,18 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 				unsigned short smin, smax;
 				spanOf(column->bottom, column->top, smin, smax);
 				const unsigned char area = column->topNormalY >= minNormalY ? RC_WALKABLE_AREA : RC_NULL_AREA;
-				if (!rcAddSpan(&ctx, *solid, x, z, smin, smax, area, cfg.walkableClimb))
-					return Fail("out of memory for heightfield spans");
+				solid.Add(x, z, smin, smax, area, cfg.walkableClimb);
 			}
 	}
 
-	// No ledge filter: a drop leaves the cells on either side unconnected, and erosion already keeps
-	// the mesh agentRadius away from every unconnected edge; the filter would take one more cell.
-	rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-	rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-
+	// Recast's low-hanging obstacle and low headroom filters, then its compact heightfield (see
+	// NavColumns). No ledge filter: a drop leaves the cells on either side unconnected, and erosion
+	// already keeps the mesh agentRadius away from every unconnected edge; the filter would take one
+	// more cell.
 	RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-	if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+	if (!chf || !solid.BuildCompact(cfg.walkableHeight, cfg.walkableClimb, cfg.bmin, cfg.bmax, cs, ch, *chf))
 		return Fail("compact heightfield failed");
-	solid.reset();
+	solid = NavColumns();
 	if (!ErodeSmallRadius(*chf, cfg.walkableRadius) && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
 		return Fail("erosion failed");
 	// Layer partitioning: a quarter of watershed's cost here (no distance field), and fewer, better
