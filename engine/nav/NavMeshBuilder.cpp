@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/core/Trig.h"
+#include "engine/nav/DetourMemory.h"
 #include "engine/nav/NavColumns.h"
 #include "engine/nav/NavErode.h"
 
@@ -38,6 +39,7 @@ NavTileData Fail(const char* why)
 
 NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSettings& s)
 {
+	UseKeptBlocksForDetour();
 	if (boxes.empty())
 		return Fail("no walkable boxes");
 	if (s.cellSize <= 0.0f || s.cellHeight <= 0.0f || s.agentHeight <= 0.0f || s.agentRadius < 0.0f || s.agentClimb < 0.0f)

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Trig.h"
 #include "engine/core/World.h"
+#include "engine/nav/DetourMemory.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavGround.h"
 #include "engine/nav/NavMeshBuilder.h"
@@ -363,7 +364,7 @@ struct NavWorld::Impl
 	}
 };
 
-NavWorld::NavWorld(World& world) : mWorld(world), mImpl(std::make_unique<Impl>())
+NavWorld::NavWorld(World& world) : mWorld(world), mImpl((UseKeptBlocksForDetour(), std::make_unique<Impl>()))
 {
 	mImpl->filter.setIncludeFlags(kNavWalkFlag);
 	mImpl->filter.setExcludeFlags(0);
