@@ -166,6 +166,8 @@ bool NavColumns::BuildCompact(int walkableHeight, int walkableClimb, const float
 	// from its -x or -z side, and gives the links both ways; between two columns of one span each
 	// the test is the same both ways.
 	constexpr int kMaxLayers = RC_NOT_CONNECTED - 1;
+	mLinks.assign(4 * static_cast<size_t>(index), -1);
+	int32_t* const links = mLinks.data();
 	auto opens = [&](const rcCompactSpan& a, const rcCompactSpan& b) {
 		const int ay = a.y;
 		const int by = b.y;
@@ -188,6 +190,7 @@ bool NavColumns::BuildCompact(int walkableHeight, int walkableClimb, const float
 					if (k - first > kMaxLayers)
 						continue;
 					link(spans[i], dir, static_cast<unsigned>(k - first));
+					links[4 * i + dir] = k;
 					break;
 				}
 	};
@@ -198,12 +201,17 @@ bool NavColumns::BuildCompact(int walkableHeight, int walkableClimb, const float
 			return;
 		if (cellCounts[a] == 1 && nb == 1)
 		{
-			rcCompactSpan& s = spans[cellFirst[a]];
-			rcCompactSpan& n = spans[cellFirst[b]];
+			const uint32_t si = cellFirst[a];
+			const uint32_t ni = cellFirst[b];
+			rcCompactSpan& s = spans[si];
+			rcCompactSpan& n = spans[ni];
 			if (opens(s, n))
 			{
+				const int back = (dir + 2) & 3;
 				link(s, dir, 0);
-				link(n, (dir + 2) & 3, 0);
+				link(n, back, 0);
+				links[4 * si + static_cast<uint32_t>(dir)] = static_cast<int32_t>(ni);
+				links[4 * ni + static_cast<uint32_t>(back)] = static_cast<int32_t>(si);
 			}
 			return;
 		}

@@ -44,6 +44,10 @@ public:
 	bool BuildCompact(int walkableHeight, int walkableClimb, const float* bmin, const float* bmax, float cs, float ch,
 		rcCompactHeightfield& chf);
 
+	/// After BuildCompact: each compact span's neighbour in each of the four directions, by its index
+	/// in the compact heightfield, -1 where it has none (4 per span, in Recast's direction order).
+	const int32_t* Links() const { return mLinks.data(); }
+
 private:
 	void Merge(size_t column, unsigned smin, unsigned smax, unsigned char area, int mergeThreshold);
 
@@ -61,6 +65,7 @@ private:
 	// The compact heightfield as it is worked out, before it is packed into Recast's arrays.
 	std::vector<uint32_t> mCellFirst;
 	std::vector<uint8_t> mCellCount;
+	std::vector<int32_t> mLinks;
 };
 
 } // namespace lineup

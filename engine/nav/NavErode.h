@@ -1,5 +1,7 @@
 #pragma once
 // Erosion of the walkable spans for the small radii most levels use. Internal to engine/nav.
+#include <cstdint>
+
 struct rcCompactHeightfield;
 
 namespace lineup {
@@ -11,6 +13,8 @@ namespace lineup {
 /// the radius. Below 4 every distance is a single step from a marked span, so radius 1 drops the
 /// marked spans and radius 2 also drops their side neighbours and the diagonals Recast reaches.
 /// Returns false for any other radius, or without memory (the caller runs Recast's then).
-bool ErodeSmallRadius(rcCompactHeightfield& chf, int radius);
+/// `links`, when given, holds each span's four neighbours by direction (-1 where none) as the
+/// heightfield's connections give them (NavColumns::Links), and the first pass reads them there.
+bool ErodeSmallRadius(rcCompactHeightfield& chf, int radius, const int32_t* links = nullptr);
 
 } // namespace lineup

@@ -161,9 +161,9 @@ NavTileData NavMeshBuilder::Build(const std::vector<NavBox>& boxes, const NavSet
 	RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
 	if (!chf || !solid.BuildCompact(cfg.walkableHeight, cfg.walkableClimb, cfg.bmin, cfg.bmax, cs, ch, *chf))
 		return Fail("compact heightfield failed");
-	solid = NavColumns();
-	if (!ErodeSmallRadius(*chf, cfg.walkableRadius) && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+	if (!ErodeSmallRadius(*chf, cfg.walkableRadius, solid.Links()) && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
 		return Fail("erosion failed");
+	solid = NavColumns();
 	// Layer partitioning: a quarter of watershed's cost here (no distance field), and fewer, better
 	// shaped polygons than monotone partitioning.
 	if (!rcBuildLayerRegions(&ctx, *chf, 0, cfg.minRegionArea))

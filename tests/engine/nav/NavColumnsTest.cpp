@@ -1,7 +1,9 @@
 // The nav grid's own columns give the compact heightfield Recast's rcAddSpan, its two walkable
 // filters and rcBuildCompactHeightfield give, field for field, on columns of overlapping,
-// touching and stacked spans of mixed areas.
+// touching and stacked spans of mixed areas; the erosion reading the columns' links leaves the
+// areas Recast's erosion leaves.
 #include "engine/nav/NavColumns.h"
+#include "engine/nav/NavErode.h"
 
 #include <recastnavigation/Recast.h>
 
@@ -29,8 +31,9 @@ struct Add
 
 /// Spans for a `w` x `h` grid drawn from `seed`: most columns a floor, some empty, some with boxes
 /// on, in or over the floor (merging with it or leaving a gap of a few cells), some unwalkable, a few
-/// towers of many thin layers (a block of them in one corner).
-std::vector<Add> Spans(int w, int h, uint32_t seed)
+/// towers of many thin layers (a block of them in one corner). With `patches` the floors are level
+/// over patches of columns and few boxes stand on them, so erosion leaves some of them walkable.
+std::vector<Add> Spans(int w, int h, uint32_t seed, bool patches)
 {
 	auto next = [&seed] {
 		seed = seed * 1664525u + 1013904223u;
@@ -43,9 +46,10 @@ std::vector<Add> Spans(int w, int h, uint32_t seed)
 			const uint32_t r = next() % 100;
 			if (r < 4)
 				continue;
-			const unsigned floor = 8 + next() % 4;
+			// Patches: floors level over a few columns, a step of one or two cells between them.
+			const unsigned floor = patches ? 8 + static_cast<unsigned>((x / 6 + z / 5) % 3) : 8 + next() % 4;
 			out.push_back({x, z, 0, floor, static_cast<unsigned char>(r < 10 ? RC_NULL_AREA : RC_WALKABLE_AREA)});
-			const int extra = static_cast<int>(next() % 4);
+			const int extra = patches ? (next() % 8 == 0 ? 1 : 0) : static_cast<int>(next() % 4);
 			for (int e = 0; e < extra; ++e)
 			{
 				const unsigned bottom = floor - 3 + next() % 20;
@@ -64,38 +68,47 @@ std::vector<Add> Spans(int w, int h, uint32_t seed)
 	return out;
 }
 
+struct Case
+{
+	int w, h;
+	uint32_t seed;
+	int walkableHeight, walkableClimb;
+};
+const Case kCases[] = {{20, 16, 1, 10, 2}, {40, 30, 7, 4, 1}, {64, 17, 12345, 10, 3}, {25, 60, 99, 2, 0}, {50, 50, 2024, 6, 2}};
+const float kCell = 0.25f;
+const float kCellHeight = 0.2f;
+
+/// The case's spans (see Spans) through Recast (into `theirs`) and through `columns` (into `ours`).
+void BuildBoth(const Case& c, bool patches, NavColumns& columns, rcCompactHeightfield& theirs, rcCompactHeightfield& ours)
+{
+	rcContext ctx(false);
+	const float bmin[3] = {-3.0f, -1.0f, 2.0f};
+	const float bmax[3] = {-3.0f + c.w * kCell, 1200.0f * kCellHeight, 2.0f + c.h * kCell};
+	std::unique_ptr<rcHeightfield, Free> hf(rcAllocHeightfield());
+	ASSERT_TRUE(rcCreateHeightfield(&ctx, *hf, c.w, c.h, bmin, bmax, kCell, kCellHeight));
+	columns.Reset(c.w, c.h);
+	for (const Add& a : Spans(c.w, c.h, c.seed, patches))
+	{
+		ASSERT_TRUE(rcAddSpan(&ctx, *hf, a.x, a.z, static_cast<unsigned short>(a.smin), static_cast<unsigned short>(a.smax), a.area, c.walkableClimb));
+		columns.Add(a.x, a.z, a.smin, a.smax, a.area, c.walkableClimb);
+	}
+	rcFilterLowHangingWalkableObstacles(&ctx, c.walkableClimb, *hf);
+	rcFilterWalkableLowHeightSpans(&ctx, c.walkableHeight, *hf);
+	ASSERT_TRUE(rcBuildCompactHeightfield(&ctx, c.walkableHeight, c.walkableClimb, *hf, theirs));
+	ASSERT_TRUE(columns.BuildCompact(c.walkableHeight, c.walkableClimb, bmin, bmax, kCell, kCellHeight, ours));
+}
+
 TEST(NavColumns, CompactHeightfieldIsRecasts)
 {
-	struct Case
-	{
-		int w, h;
-		uint32_t seed;
-		int walkableHeight, walkableClimb;
-	};
-	const Case cases[] = {{20, 16, 1, 10, 2}, {40, 30, 7, 4, 1}, {64, 17, 12345, 10, 3}, {25, 60, 99, 2, 0}, {50, 50, 2024, 6, 2}};
-	rcContext ctx(false);
-	for (const Case& c : cases)
+	for (const Case& c : kCases)
 	{
 		SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << " seed " << c.seed);
-		const float bmin[3] = {-3.0f, -1.0f, 2.0f};
-		const float bmax[3] = {-3.0f + c.w * 0.25f, 1200.0f * 0.2f, 2.0f + c.h * 0.25f};
-		const std::vector<Add> adds = Spans(c.w, c.h, c.seed);
-
-		std::unique_ptr<rcHeightfield, Free> hf(rcAllocHeightfield());
-		ASSERT_TRUE(rcCreateHeightfield(&ctx, *hf, c.w, c.h, bmin, bmax, 0.25f, 0.2f));
 		NavColumns columns;
-		columns.Reset(c.w, c.h);
-		for (const Add& a : adds)
-		{
-			ASSERT_TRUE(rcAddSpan(&ctx, *hf, a.x, a.z, static_cast<unsigned short>(a.smin), static_cast<unsigned short>(a.smax), a.area, c.walkableClimb));
-			columns.Add(a.x, a.z, a.smin, a.smax, a.area, c.walkableClimb);
-		}
-		rcFilterLowHangingWalkableObstacles(&ctx, c.walkableClimb, *hf);
-		rcFilterWalkableLowHeightSpans(&ctx, c.walkableHeight, *hf);
 		std::unique_ptr<rcCompactHeightfield, Free> theirs(rcAllocCompactHeightfield());
 		std::unique_ptr<rcCompactHeightfield, Free> ours(rcAllocCompactHeightfield());
-		ASSERT_TRUE(rcBuildCompactHeightfield(&ctx, c.walkableHeight, c.walkableClimb, *hf, *theirs));
-		ASSERT_TRUE(columns.BuildCompact(c.walkableHeight, c.walkableClimb, bmin, bmax, 0.25f, 0.2f, *ours));
+		BuildBoth(c, false, columns, *theirs, *ours);
+		if (::testing::Test::HasFatalFailure())
+			return;
 
 		EXPECT_EQ(ours->width, theirs->width);
 		EXPECT_EQ(ours->height, theirs->height);
@@ -139,6 +152,34 @@ TEST(NavColumns, CompactHeightfieldIsRecasts)
 		EXPECT_GT(walkable, 0);
 		EXPECT_GT(deep, 0);
 	}
+}
+
+TEST(NavColumns, ErosionThroughItsLinksIsRecasts)
+{
+	rcContext ctx(false);
+	for (const Case& c : kCases)
+		for (int radius : {1, 2})
+		{
+			SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << " seed " << c.seed << " radius " << radius);
+			NavColumns columns;
+			std::unique_ptr<rcCompactHeightfield, Free> theirs(rcAllocCompactHeightfield());
+			std::unique_ptr<rcCompactHeightfield, Free> ours(rcAllocCompactHeightfield());
+			BuildBoth(c, true, columns, *theirs, *ours);
+			if (::testing::Test::HasFatalFailure())
+				return;
+			ASSERT_EQ(ours->spanCount, theirs->spanCount);
+			ASSERT_TRUE(rcErodeWalkableArea(&ctx, radius, *theirs));
+			ASSERT_TRUE(ErodeSmallRadius(*ours, radius, columns.Links()));
+			int walkable = 0, differ = 0;
+			for (int i = 0; i < ours->spanCount; ++i)
+			{
+				walkable += theirs->areas[i] != RC_NULL_AREA ? 1 : 0;
+				differ += ours->areas[i] != theirs->areas[i] ? 1 : 0;
+			}
+			EXPECT_EQ(differ, 0);
+			EXPECT_GT(walkable, 0);
+			EXPECT_LT(walkable, ours->spanCount);
+		}
 }
 
 } // namespace
