@@ -14,6 +14,8 @@ void NavColumns::Reset(int width, int height)
 	mHeight = height;
 	mFirst.assign(static_cast<size_t>(width) * static_cast<size_t>(height), -1);
 	mSpans.clear();
+	// Room for a span per column, what most levels' ground makes, so the array seldom grows.
+	mSpans.reserve(mFirst.size());
 }
 
 void NavColumns::Merge(size_t column, unsigned smin, unsigned smax, unsigned char area, int mergeThreshold)
