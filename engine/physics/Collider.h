@@ -14,7 +14,7 @@ struct ColliderShape
 {
 	enum class Kind
 	{
-		Box,
+		Box, ///< only a BoxCollider's (the physics world reads a box collider's size directly)
 		Sphere,
 		Capsule,
 	};

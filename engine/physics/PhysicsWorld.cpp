@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefetch.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxOverlap.h"
 #include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
@@ -324,6 +325,7 @@ void PhysicsWorld::Impl::RecordBuiltState(ColliderProxy& p)
 	const Collider& c = *p.collider;
 	const Transform& t = c.transform();
 	p.shape = c.Shape();
+	assert(p.shape.kind != ColliderShape::Kind::Box || dynamic_cast<const BoxCollider*>(&c) != nullptr);
 	p.center = c.center;
 	p.trigger = c.isTrigger;
 	p.layer = c.gameObject().Layer();
@@ -332,10 +334,16 @@ void PhysicsWorld::Impl::RecordBuiltState(ColliderProxy& p)
 	p.worldVersion = t.WorldVersion();
 }
 
-bool PhysicsWorld::Impl::FieldsChanged(const ColliderProxy& p) const
+inline bool PhysicsWorld::Impl::FieldsChanged(const ColliderProxy& p) const
 {
 	const Collider& c = *p.collider;
-	return c.isTrigger != p.trigger || c.gameObject().Layer() != p.layer || c.center != p.center || !c.HasShape(p.shape);
+	if (c.isTrigger != p.trigger || c.gameObject().Layer() != p.layer || c.center != p.center)
+		return true;
+	// A box is a BoxCollider's, recorded from it with every field but the size at its default: its
+	// size alone is compared, without the virtual call (every collider, every step).
+	if (p.shape.kind == ColliderShape::Kind::Box)
+		return static_cast<const BoxCollider&>(c).size != p.shape.size;
+	return !c.HasShape(p.shape);
 }
 
 void PhysicsWorld::Impl::Place(ColliderProxy& p)
@@ -754,22 +762,33 @@ void PhysicsWorld::Impl::TeleportBody(BodyProxy& b)
 	b.written = pose;
 }
 
-void PhysicsWorld::Impl::PrefetchBodyAhead(size_t i, bool transforms) const
+inline void PhysicsWorld::Impl::PrefetchBodyAhead(size_t i, bool transforms) const
 {
-	// What the sync reads of a record lies before its index.
-	if (i + 3 * kPrefetchAhead < bodies.size())
+	// What the sync reads of a record lies before its index. The record holds Bullet's compound (a
+	// class with virtual functions), which makes it a class offsetof is only conditionally defined
+	// for; GCC defines it for every class without virtual bases.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+	constexpr size_t kHead = offsetof(BodyProxy, index);
+#pragma GCC diagnostic pop
+	const size_t count = bodies.size();
+	if (!transforms)
 	{
-		const BodyProxy* ahead = bodies[i + 3 * kPrefetchAhead].get();
-		PrefetchLines(ahead, static_cast<size_t>(reinterpret_cast<const char*>(&ahead->index) - reinterpret_cast<const char*>(ahead)));
+		// The settings' check: the record, its component, the component's object (for its layer).
+		if (i + 3 * kPrefetchAhead < count)
+			PrefetchSpan<kHead>(bodies[i + 3 * kPrefetchAhead].get());
+		if (i + 2 * kPrefetchAhead < count)
+			PrefetchSpan<sizeof(Rigidbody)>(bodies[i + 2 * kPrefetchAhead]->body);
+		if (i + kPrefetchAhead < count)
+			Prefetch(&bodies[i + kPrefetchAhead]->body->gameObject());
+		return;
 	}
-	if (i + 2 * kPrefetchAhead < bodies.size())
-		PrefetchSpan<sizeof(Rigidbody)>(bodies[i + 2 * kPrefetchAhead]->body);
-	// The settings' check reads the object's layer; the pose's, its transform's parent and version.
-	if (i + kPrefetchAhead < bodies.size())
-	{
-		const GameObject& object = bodies[i + kPrefetchAhead]->body->gameObject();
-		Prefetch(transforms ? static_cast<const void*>(&object.transform()) : static_cast<const void*>(&object));
-	}
+	// The pose's: the record and its transform's parent and version, the transform reached through
+	// the record (the pass reads nothing of the component).
+	if (i + 2 * kPrefetchAhead < count)
+		PrefetchSpan<kHead>(bodies[i + 2 * kPrefetchAhead].get());
+	if (i + kPrefetchAhead < count)
+		Prefetch(bodies[i + kPrefetchAhead]->transform);
 }
 
 void PhysicsWorld::Impl::PreSync(bool applyMoves)
