@@ -14,13 +14,8 @@ Collider::~Collider()
 		mPhysics->RemoveCollider(*this, true);
 }
 
-GameObject* Collider::AttachedBodyObject() const
+GameObject* Collider::BodyObjectSearched() const
 {
-	// Registered with a body on its own object (the common case: a trigger on a moving figure): that
-	// object holds a live Rigidbody (a body leaves the physics world, and its colliders their owner,
-	// when it is disabled or destroyed), so it is the first one up the hierarchy.
-	if (mBodyOnOwnObject)
-		return &gameObject();
 	for (GameObject* o = &gameObject(); o != nullptr; o = o->Parent())
 		if (o->GetComponent<Rigidbody>() != nullptr)
 			return o;

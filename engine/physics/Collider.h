@@ -43,7 +43,13 @@ public:
 
 	/// The object of the body this collider moves with (its own object's or an ancestor's
 	/// Rigidbody), or null for a collider without a body.
-	GameObject* AttachedBodyObject() const;
+	GameObject* AttachedBodyObject() const
+	{
+		// Registered with a body on its own object (the common case: a trigger on a moving figure):
+		// that object holds a live Rigidbody (a body leaves the physics world, and its colliders
+		// their owner, when it is disabled or destroyed), so it is the first one up the hierarchy.
+		return mBodyOnOwnObject ? &gameObject() : BodyObjectSearched();
+	}
 
 	/// This collider's geometry. Shape fields, `center` and `isTrigger` may change at run time; the
 	/// physics world picks the change up at its next step.
@@ -60,6 +66,8 @@ public:
 
 private:
 	friend class PhysicsWorld;
+	/// AttachedBodyObject by a look up the hierarchy.
+	GameObject* BodyObjectSearched() const;
 	PhysicsWorld* mPhysics = nullptr; ///< set while registered
 	ColliderProxy* mProxy = nullptr;  ///< owned by mPhysics
 	uint64_t mPhysicsSerial = 0;

@@ -807,13 +807,14 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 		if (askAhead)
 			PrefetchBodyAhead(i, false);
 		BodyProxy* b = bodies[i].get();
-		Transform& t = *b->transform;
-		if (applyMoves && b->movePosition)
-			t.SetPosition(*b->movePosition);
-		if (applyMoves && b->moveRotation)
-			t.SetRotation(*b->moveRotation);
-		if (applyMoves)
+		if (applyMoves && (b->movePosition || b->moveRotation))
 		{
+			// Only a body with a move pending is written: the others' records stay clean.
+			Transform& t = *b->transform;
+			if (b->movePosition)
+				t.SetPosition(*b->movePosition);
+			if (b->moveRotation)
+				t.SetRotation(*b->moveRotation);
 			b->movePosition.reset();
 			b->moveRotation.reset();
 		}
