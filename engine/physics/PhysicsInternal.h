@@ -73,11 +73,18 @@ struct ColliderProxy : PooledAllocation
 	std::unique_ptr<btCollisionObject> object; ///< standalone only
 
 	Vec3 scale{1.0f};
+	/// Standalone, waiting to be built and put in Bullet's world: its place in Impl::pendingAdds,
+	/// else kNotPending. (One word with the flag: the record keeps its size, and its pool block.)
+	uint32_t pendingIndex = kNotPending;
 	uint64_t relativeVersion = 0; ///< compound children: versions between the collider and its body
 	size_t index = 0; ///< in Impl::colliders
 	uint64_t serial = 0;
-	bool pendingAdd = false;      ///< standalone, waiting to be built and put in Bullet's world (Impl::pendingAdds)
-	size_t pendingIndex = 0;      ///< its place in Impl::pendingAdds while pendingAdd
+	/// Standalone built: the rotation the object's basis was made from (a pose pushed with the same
+	/// rotation, bit for bit, keeps the basis: the same floats Bullet's quaternion conversion gives).
+	Quat posedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+	static constexpr uint32_t kNotPending = ~uint32_t(0);
+	bool PendingAdd() const { return pendingIndex != kNotPending; }
 
 	std::unique_ptr<btCollisionShape> btShape; ///< compound children, and standalone shapes that are not boxes
 	// Standalone only.
@@ -309,6 +316,14 @@ struct PhysicsWorld::Impl
 	int MaskOf(int layer) const { return int(project.collides[layer]); }
 };
 
+/// A collider's world pose as a rotation and a position (ColliderWorldPose builds its transform
+/// from these).
+struct ColliderPose
+{
+	Quat rotation;
+	Vec3 position;
+};
+ColliderPose ColliderWorldRotationAndPosition(const Collider& c, const Transform& t);
 /// A collider's world pose: its object's rotation, at its centre.
 btTransform ColliderWorldPose(const Collider& c);
 /// The same, given the collider's transform.

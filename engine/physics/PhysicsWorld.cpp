@@ -15,6 +15,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace lineup {
@@ -24,6 +25,10 @@ namespace {
 // Smallest half extent or radius a shape is built with: Bullet misbehaves on degenerate shapes.
 constexpr float kMinExtent = 1e-4f;
 
+
+/// Whether two rotations hold the same floats, zero signs and NaNs included (what a conversion of
+/// either gives is then the same).
+bool SameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 
 template <class List, class T>
 void EraseValue(List& list, T* value)
@@ -184,14 +189,20 @@ bool SettledEarlier(const btBroadphasePair& pair, const PhysicsEntry& e0, const 
 
 btTransform ColliderWorldPose(const Collider& c) { return ColliderWorldPose(c, c.transform()); }
 
-btTransform ColliderWorldPose(const Collider& c, const Transform& t)
+ColliderPose ColliderWorldRotationAndPosition(const Collider& c, const Transform& t)
 {
 	// Transform::Rotation and Transform::TransformPoint(c.center) in one walk up the parents, each
 	// with the same operations in the same order.
 	pose::Lanes q = pose::Load(t.LocalRotation());
 	pose::Lanes p = pose::Place(pose::LoadFollowed(t.LocalPosition()), q, pose::LoadFollowed(t.LocalScale()), pose::Load(c.center));
 	pose::WalkUp(t.Parent(), p, q);
-	return btTransform(ToBt(pose::ToQuat(q)), ToBt(pose::ToVec3(p)));
+	return {pose::ToQuat(q), pose::ToVec3(p)};
+}
+
+btTransform ColliderWorldPose(const Collider& c, const Transform& t)
+{
+	const ColliderPose pose = ColliderWorldRotationAndPosition(c, t);
+	return btTransform(ToBt(pose.rotation), ToBt(pose.position));
 }
 
 Vec3 BoxHalfExtents(const ColliderShape& shape, const Vec3& scale) { return glm::max(glm::abs(shape.size) * glm::abs(scale) * 0.5f, Vec3(kMinExtent)); }
@@ -282,7 +293,7 @@ PhysicsWorld::Impl::~Impl()
 	}
 	for (auto& p : colliders)
 	{
-		if (p->object && !p->pendingAdd)
+		if (p->object && !p->PendingAdd())
 			dynamics.removeCollisionObject(p->object.get());
 		p->collider->mProxy = nullptr;
 		p->collider->mPhysics = nullptr;
@@ -377,11 +388,11 @@ void PhysicsWorld::Impl::Unplace(ColliderProxy& p)
 		p.owner->retired.push_back(std::move(p.btShape));
 		MarkShapeDirty(*p.owner);
 	}
-	else if (p.pendingAdd)
+	else if (p.PendingAdd())
 	{
 		// Never built: nothing rests on it.
 		pendingAdds[p.pendingIndex] = nullptr;
-		p.pendingAdd = false;
+		p.pendingIndex = ColliderProxy::kNotPending;
 	}
 	else if (p.object)
 	{
@@ -414,8 +425,8 @@ void PhysicsWorld::Impl::AddStandalone(ColliderProxy& p)
 {
 	// Built when it enters the world: a collider made and removed before then (a cell map's pass
 	// replaces about half the cubes it makes) costs no Bullet object.
-	p.pendingAdd = true;
-	p.pendingIndex = pendingAdds.size();
+	assert(pendingAdds.size() < ColliderProxy::kNotPending);
+	p.pendingIndex = static_cast<uint32_t>(pendingAdds.size());
 	pendingAdds.push_back(&p);
 }
 
@@ -447,7 +458,9 @@ void PhysicsWorld::Impl::BuildStandaloneObject(ColliderProxy& p, btCollisionShap
 	// object goes back the same way.
 	p.object.reset(new (block) btCollisionObject());
 	p.object->setCollisionShape(shape);
-	const btTransform pose = ColliderWorldPose(*p.collider);
+	const ColliderPose world = ColliderWorldRotationAndPosition(*p.collider, p.collider->transform());
+	p.posedRotation = world.rotation;
+	const btTransform pose(ToBt(world.rotation), ToBt(world.position));
 	p.object->setWorldTransform(pose);
 	p.object->setInterpolationWorldTransform(pose);
 	p.entry = PhysicsEntry{};
@@ -517,7 +530,7 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 			shapes.push_back(nullptr);
 			continue;
 		}
-		p->pendingAdd = false;
+		p->pendingIndex = ColliderProxy::kNotPending;
 		shapes.push_back(BuildStandaloneShape(*p, lastBox));
 		blocks.push_back(btCollisionObject::operator new(sizeof(btCollisionObject)));
 	}
@@ -574,8 +587,16 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 void PhysicsWorld::Impl::PushStandalonePose(ColliderProxy& p, uint64_t worldVersion, bool updateAabb)
 {
 	p.worldVersion = worldVersion;
-	const btTransform pose = ColliderWorldPose(*p.collider, *p.transform);
-	p.object->setWorldTransform(pose);
+	const ColliderPose world = ColliderWorldRotationAndPosition(*p.collider, *p.transform);
+	// Turned as at the last push (a figure running straight): the basis stands, and Bullet's
+	// conversion of the quaternion (a division and two dozen products) is not done again.
+	if (SameBits(world.rotation, p.posedRotation))
+		p.object->setWorldTransform(btTransform(p.object->getWorldTransform().getBasis(), ToBt(world.position)));
+	else
+	{
+		p.posedRotation = world.rotation;
+		p.object->setWorldTransform(btTransform(ToBt(world.rotation), ToBt(world.position)));
+	}
 	p.entry.posedAt = triggerPasses + 1;
 	if (!p.moving && !p.trigger && p.owner == nullptr)
 	{

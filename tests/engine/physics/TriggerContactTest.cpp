@@ -241,6 +241,48 @@ TEST_F(TriggerContacts, AColliderResizedAtRunTimeMeetsWhatItNowReaches)
 	}
 }
 
+TEST_F(TriggerContacts, AMovingTriggerIsTestedAtItsTurnWhetherTheTurnChangedOrNot)
+{
+	// A bar 4 long along x and a block 1.5 off along z: the bar reaches the block only turned a
+	// quarter about y. The bar is placed again before every step, now turned, now only moved, and
+	// each step's contact is the one its pose gives (a pose pushed with the turn of the push before
+	// keeps that turn and takes the new position).
+	struct Step
+	{
+		const char* what;
+		float turn;
+		Vec3 position;
+		bool touching;
+	};
+	const Step steps[] = {
+		{"straight", 0, {0, 5, 0}, false},
+		{"moved, the same turn", 0, {0.1f, 5, 0}, false},
+		{"turned a quarter", 90, {0.1f, 5, 0}, true},
+		{"moved along, the same turn", 90, {0.1f, 5, 0.2f}, true},
+		{"moved away, the same turn", 90, {1.0f, 5, 0.2f}, false},
+		{"moved back, the same turn", 90, {0, 5, 0}, true},
+		{"turned back", 0, {0, 5, 0}, false},
+	};
+	for (const bool onBody : {false, true})
+	{
+		SCOPED_TRACE(onBody ? "on a kinematic body" : "alone");
+		Restart();
+		GameObject& bar = Box("Bar", {0, 5, 0}, {4, 0.2f, 0.2f}, 0, true);
+		if (onBody)
+			Body(bar, true, false);
+		auto& rec = bar.AddComponent<ContactRecorder>();
+		Box("Block", {0, 5, 1.5f}, {0.2f, 0.2f, 0.2f});
+		for (const Step& step : steps)
+		{
+			SCOPED_TRACE(step.what);
+			bar.transform().SetPositionAndRotation(step.position, EulerToQuat(Vec3(0, step.turn, 0)));
+			rec.events.clear();
+			Steps(1);
+			EXPECT_EQ(!rec.events.empty(), step.touching);
+		}
+	}
+}
+
 TEST_F(TriggerContacts, SwitchedOffEndsSilentlyAndSwitchedOnBeginsAgain)
 {
 	enum class How
