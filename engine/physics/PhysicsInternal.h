@@ -323,7 +323,8 @@ struct ColliderPose
 	Quat rotation;
 	Vec3 position;
 };
-ColliderPose ColliderWorldRotationAndPosition(const Collider& c, const Transform& t);
+/// `origin` (optional): also the transform's world position (Transform::Position), to the bit.
+ColliderPose ColliderWorldRotationAndPosition(const Collider& c, const Transform& t, Vec3* origin = nullptr);
 /// A collider's world pose: its object's rotation, at its centre.
 btTransform ColliderWorldPose(const Collider& c);
 /// The same, given the collider's transform.

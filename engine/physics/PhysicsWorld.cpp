@@ -189,13 +189,21 @@ bool SettledEarlier(const btBroadphasePair& pair, const PhysicsEntry& e0, const 
 
 btTransform ColliderWorldPose(const Collider& c) { return ColliderWorldPose(c, c.transform()); }
 
-ColliderPose ColliderWorldRotationAndPosition(const Collider& c, const Transform& t)
+ColliderPose ColliderWorldRotationAndPosition(const Collider& c, const Transform& t, Vec3* origin)
 {
 	// Transform::Rotation and Transform::TransformPoint(c.center) in one walk up the parents, each
-	// with the same operations in the same order.
+	// with the same operations in the same order (and Transform::Position beside them).
 	pose::Lanes q = pose::Load(t.LocalRotation());
-	pose::Lanes p = pose::Place(pose::LoadFollowed(t.LocalPosition()), q, pose::LoadFollowed(t.LocalScale()), pose::Load(c.center));
-	pose::WalkUp(t.Parent(), p, q);
+	const pose::Lanes position = pose::LoadFollowed(t.LocalPosition());
+	pose::Lanes p = pose::Place(position, q, pose::LoadFollowed(t.LocalScale()), pose::Load(c.center));
+	if (origin == nullptr)
+		pose::WalkUp(t.Parent(), p, q);
+	else
+	{
+		pose::Lanes o = position;
+		pose::WalkUp(t.Parent(), p, o, q);
+		*origin = pose::ToVec3(o);
+	}
 	return {pose::ToQuat(q), pose::ToVec3(p)};
 }
 
@@ -587,7 +595,23 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 void PhysicsWorld::Impl::PushStandalonePose(ColliderProxy& p, uint64_t worldVersion, bool updateAabb)
 {
 	p.worldVersion = worldVersion;
-	const ColliderPose world = ColliderWorldRotationAndPosition(*p.collider, *p.transform);
+	// A kinematic body out of Bullet's world on the collider's own object (a figure, a person) keeps
+	// its transform's pose for later, which the bodies' pass after the colliders' would walk up the
+	// same parents for: it is taken in the same walk and the body noted as synced. Nothing between
+	// here and that pass moves a transform, takes the body out of that state or reads the pose but
+	// a rebuild, which writes its own.
+	BodyProxy* rider = p.owner;
+	if (rider != nullptr && !(p.collider->mBodyOnOwnObject && rider->kinematic && !rider->inWorld && rider->writtenVersion != worldVersion))
+		rider = nullptr;
+	Vec3 bodyPosition;
+	const ColliderPose world = ColliderWorldRotationAndPosition(*p.collider, *p.transform, rider != nullptr ? &bodyPosition : nullptr);
+	if (rider != nullptr)
+	{
+		rider->writtenVersion = worldVersion;
+		rider->deferredRotation = world.rotation;
+		rider->deferredPosition = bodyPosition;
+		rider->poseDeferred = true;
+	}
 	// Turned as at the last push (a figure running straight): the basis stands, and Bullet's
 	// conversion of the quaternion (a division and two dozen products) is not done again.
 	if (SameBits(world.rotation, p.posedRotation))

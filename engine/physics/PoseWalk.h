@@ -112,4 +112,19 @@ inline void WalkUp(const Node* first, Lanes& p, Lanes& q)
 	}
 }
 
+/// WalkUp of two points of `first`'s frame at once, each with the operations WalkUp gives it.
+template <class Node>
+inline void WalkUp(const Node* first, Lanes& p, Lanes& p2, Lanes& q)
+{
+	for (const Node* u = first; u != nullptr; u = u->Parent())
+	{
+		const Lanes rotation = Load(u->LocalRotation());
+		const Lanes position = LoadFollowed(u->LocalPosition());
+		const Lanes scale = LoadFollowed(u->LocalScale());
+		p = Place(position, rotation, scale, p);
+		p2 = Place(position, rotation, scale, p2);
+		q = Multiply(rotation, q);
+	}
+}
+
 } // namespace lineup::pose

@@ -114,6 +114,52 @@ TEST_F(Bodies, KinematicBodyWithOnlyATriggerTurnedDynamicFallsFromWhereItWasMove
 	EXPECT_GT(p.y, 4.9f);
 }
 
+TEST_F(Bodies, KinematicBodyWithOnlyATriggerTurnedDynamicStartsAtItsLatestPoseWhateverItsColliderIsPlaced)
+{
+	// The body out of Bullet's world keeps its transform's pose as its trigger is pushed: its own
+	// origin and turn, not the trigger's centre. Moved and turned over some steps, then handed to
+	// the physics step, it falls from the latest of them.
+	struct Case
+	{
+		const char* what;
+		Vec3 center;
+		float turn; ///< degrees about y, at the last move
+	};
+	const Case cases[] = {
+		{"centred", {0, 0, 0}, 0},
+		{"centred, turned", {0, 0, 0}, 90},
+		{"off centre", {0.5f, 0.25f, 0}, 0},
+		{"off centre, turned", {0.5f, 0.25f, 0}, 90},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		Restart();
+		Ground();
+		GameObject& hero = Box("Hero", {0, 3, 0}, {1, 1, 1}, 0, true);
+		hero.GetComponent<BoxCollider>()->center = c.center;
+		Rigidbody& rb = Body(hero, true, false);
+		Steps(2);
+		hero.transform().SetPositionAndRotation({1, 4, 2}, EulerToQuat(Vec3(0, 30, 0)));
+		Steps(2);
+		const Quat turn = EulerToQuat(Vec3(0, c.turn, 0));
+		hero.transform().SetPositionAndRotation({2, 5, 1}, turn);
+		Steps(1);
+		rb.SetKinematic(false);
+		rb.useGravity = true;
+		Steps(1);
+		const Vec3 p = hero.transform().Position();
+		EXPECT_EQ(p.x, 2.0f);
+		EXPECT_EQ(p.z, 1.0f);
+		EXPECT_LT(p.y, 5.0f);
+		EXPECT_GT(p.y, 4.9f);
+		const Vec3 forward = hero.transform().Forward();
+		const Vec3 expected = turn * Vec3(0, 0, 1);
+		EXPECT_NEAR(forward.x, expected.x, 1e-5f);
+		EXPECT_NEAR(forward.z, expected.z, 1e-5f);
+	}
+}
+
 TEST_F(Bodies, VelocityRespectsLocksAndWakesSleepers)
 {
 	Ground();
