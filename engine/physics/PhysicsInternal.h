@@ -121,6 +121,10 @@ struct BodyProxy : PooledAllocation
 	bool useGravity = true;
 	bool freeze[6] = {};
 	bool shapeDirty = true;
+	/// Set by the sync's pass over the colliders when a collider on the body's own object found the
+	/// transform at writtenVersion (nothing to push for the body); the pass over the bodies after it
+	/// clears it and passes over the body without reading its transform. (In room the record had.)
+	bool synced = false;
 	float mass = 1.0f;
 	int layer = 0;
 	std::optional<Vec3> movePosition;

@@ -832,7 +832,7 @@ inline void PhysicsWorld::Impl::PrefetchBodyAhead(size_t i, bool transforms) con
 	// the record (the pass reads nothing of the component).
 	if (i + 2 * kPrefetchAhead < count)
 		PrefetchSpan<kHead>(bodies[i + 2 * kPrefetchAhead].get());
-	if (i + kPrefetchAhead < count)
+	if (i + kPrefetchAhead < count && !bodies[i + kPrefetchAhead]->synced)
 		Prefetch(bodies[i + kPrefetchAhead]->transform);
 }
 
@@ -922,8 +922,18 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 		}
 		const VersionAhead& kept = versionsAhead[i % kPrefetchAhead];
 		const uint64_t version = kept.proxy == &p ? kept.version : t.WorldVersion();
+		// The body on the collider's own object has the same transform: at this version, the pass
+		// over the bodies would find nothing to do for it (nothing before that pass moves a
+		// transform, and a rebuild writes the version it reads).
+		auto noteBodySynced = [&p, version] {
+			if (p.owner != nullptr && p.collider->mBodyOnOwnObject && p.owner->writtenVersion == version)
+				p.owner->synced = true;
+		};
 		if (version == p.worldVersion)
+		{
+			noteBodySynced();
 			continue;
+		}
 		if (t.LossyScale() != p.scale)
 		{
 			Unplace(p);
@@ -931,6 +941,7 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 			continue;
 		}
 		PushStandalonePose(p, version, updateAabbs);
+		noteBodySynced();
 	}
 	// Colliders placed again just now.
 	FlushPendingAdds();
@@ -942,6 +953,11 @@ void PhysicsWorld::Impl::PreSync(bool applyMoves)
 		if (askAhead)
 			PrefetchBodyAhead(i, true);
 		BodyProxy* b = bodies[i].get();
+		if (b->synced)
+		{
+			b->synced = false;
+			continue;
+		}
 		const Transform& t = *b->transform;
 		const uint64_t version = t.WorldVersion();
 		if (version == b->writtenVersion)

@@ -160,6 +160,34 @@ TEST_F(Bodies, KinematicBodyWithOnlyATriggerTurnedDynamicStartsAtItsLatestPoseWh
 	}
 }
 
+TEST_F(Bodies, KinematicBodyWithATriggerBesideItsShapeIsFoundWhereItWasMovedAfterStandingStill)
+{
+	// A solid box and a smaller trigger inside it on one kinematic body, standing still for some
+	// steps (its trigger finds nothing to push), then moved: the next step has the body's shape
+	// at the new place, and nothing left at the old one.
+	for (const bool byMove : {false, true})
+	{
+		SCOPED_TRACE(byMove ? "MovePosition" : "transform");
+		Restart();
+		GameObject& lift = Box("Lift", {0, 0, 0}, {1, 1, 1});
+		BoxCollider& inside = lift.AddComponent<BoxCollider>();
+		inside.size = {0.5f, 0.5f, 0.5f};
+		inside.isTrigger = true;
+		Rigidbody& rb = Body(lift, true, false);
+		Steps(3);
+		if (byMove)
+			rb.MovePosition({5, 0, 0});
+		else
+			lift.transform().SetPosition({5, 0, 0});
+		Steps(1);
+		const auto there = physics().Raycast({5, 10, 0}, {0, -1, 0}, 20);
+		ASSERT_TRUE(there);
+		EXPECT_EQ(there->collider, lift.GetComponent<BoxCollider>());
+		EXPECT_NEAR(there->distance, 9.5f, 1e-4f);
+		EXPECT_FALSE(physics().Raycast({0, 10, 0}, {0, -1, 0}, 20));
+	}
+}
+
 TEST_F(Bodies, VelocityRespectsLocksAndWakesSleepers)
 {
 	Ground();
