@@ -692,11 +692,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b)
 bool PhysicsWorld::Impl::SettingsChanged(const BodyProxy& b) const
 {
 	// Each flag compared where it lies: gathering the component's into an array first cost as much
-	// as the comparisons (every body, every step).
+	// as the comparisons (every body, every step). The six locks lie side by side in both, in the
+	// same order: compared as their bytes, in two loads a side.
 	const Rigidbody& r = *b.body;
-	return r.isKinematic != b.kinematic || r.useGravity != b.useGravity || r.mass != b.mass || r.freezePositionX != b.freeze[0] ||
-		r.freezePositionY != b.freeze[1] || r.freezePositionZ != b.freeze[2] || r.freezeRotationX != b.freeze[3] ||
-		r.freezeRotationY != b.freeze[4] || r.freezeRotationZ != b.freeze[5] || r.gameObject().Layer() != b.layer;
+	assert(&r.freezeRotationZ - &r.freezePositionX == 5);
+	return r.isKinematic != b.kinematic || r.useGravity != b.useGravity || r.mass != b.mass || std::memcmp(&r.freezePositionX, b.freeze, 6) != 0 ||
+		r.gameObject().Layer() != b.layer;
 }
 
 void PhysicsWorld::Impl::Configure(BodyProxy& b, bool resetVelocity)
@@ -1213,8 +1214,10 @@ void PhysicsWorld::Impl::FindTriggerPairs()
 	auto emit = [this, &pairs](const Found& f, bool began) {
 		if (f.pair >= 0)
 		{
+			// Written only where the place moved: most pairs keep theirs, and their lines stay clean.
 			const PairMemo memo = PairMemo::Of(pairs[f.pair]);
-			PairMemo::Set(pairs[f.pair], memo.TestedAt(), memo.Overlap(), previous.size());
+			if (memo.Place() != std::min<size_t>(previous.size(), PairMemo::kPlaceMask))
+				PairMemo::Set(pairs[f.pair], memo.TestedAt(), memo.Overlap(), previous.size());
 		}
 		contacts.push_back({f.lo, f.hi, began});
 		previous.push_back(f.key);

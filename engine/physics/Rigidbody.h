@@ -18,6 +18,7 @@ public:
 	bool isKinematic = false;
 	bool useGravity = true;
 	float mass = 1.0f; ///< kilograms, > 0
+	// The six locks side by side in this order: the physics world compares them as six bytes.
 	bool freezePositionX = false;
 	bool freezePositionY = false;
 	bool freezePositionZ = false;

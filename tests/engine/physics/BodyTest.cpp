@@ -203,6 +203,51 @@ TEST_F(Bodies, VelocityRespectsLocksAndWakesSleepers)
 	EXPECT_GT(cube.transform().Position().z, 0.1f) << "a sleeping body must wake on a velocity change";
 }
 
+TEST_F(Bodies, EachLockSetAtRunTimeStopsItsAxisFromTheNextStep)
+{
+	// A cube drifting and spinning about every axis without gravity: a lock set while it moves stops
+	// its own axis at the next step and leaves the other axes moving.
+	struct Case
+	{
+		const char* what;
+		bool Rigidbody::*lock;
+		int axis;
+		bool rotation;
+	};
+	const Case cases[] = {
+		{"position x", &Rigidbody::freezePositionX, 0, false},
+		{"position y", &Rigidbody::freezePositionY, 1, false},
+		{"position z", &Rigidbody::freezePositionZ, 2, false},
+		{"rotation x", &Rigidbody::freezeRotationX, 0, true},
+		{"rotation y", &Rigidbody::freezeRotationY, 1, true},
+		{"rotation z", &Rigidbody::freezeRotationZ, 2, true},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		Restart();
+		GameObject& cube = Box("Cube", {0, 5, 0}, {1, 1, 1});
+		Rigidbody& rb = Body(cube, false, false);
+		Steps(1);
+		rb.SetVelocity({1, 1, 1});
+		rb.SetAngularVelocity({1, 1, 1});
+		Steps(2);
+		rb.*c.lock = true;
+		Steps(1);
+		const Vec3 locked = c.rotation ? rb.AngularVelocity() : rb.Velocity();
+		const Vec3 free = c.rotation ? rb.Velocity() : rb.AngularVelocity();
+		for (int k = 0; k < 3; ++k)
+		{
+			SCOPED_TRACE(k);
+			if (k == c.axis)
+				EXPECT_NEAR(locked[k], 0.0f, 1e-5f);
+			else
+				EXPECT_GT(locked[k], 0.5f);
+			EXPECT_GT(free[k], 0.5f);
+		}
+	}
+}
+
 TEST_F(Bodies, GravitySwitchesAndWorldGravity)
 {
 	GameObject& floating = Box("Floating", {0, 10, 0}, {1, 1, 1});
