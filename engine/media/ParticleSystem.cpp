@@ -35,23 +35,32 @@ void ParticleSystem::Play()
 	mPlaying = true;
 	mTime = 0.0f;
 	++mCycles;
+	WakeHooks(kHookUpdate);
 }
 
 void ParticleSystem::Stop()
 {
 	mPlaying = false;
+	RestHooks(kHookUpdate);
 }
 
 void ParticleSystem::Update()
 {
+	// Only Play sets mPlaying (templates cannot set state fields): a system that is not playing has
+	// nothing to do until it is called, and is left out of the pass until then (most effects of a
+	// level wait for their cue).
 	if (!mPlaying)
+	{
+		RestHooks(kHookUpdate);
 		return;
+	}
 	mTime += world().time().DeltaTime();
 	if (mTime < duration)
 		return;
 	if (!looping || !(duration > 0.0f))
 	{
 		mPlaying = false;
+		RestHooks(kHookUpdate);
 		return;
 	}
 	while (mTime >= duration)

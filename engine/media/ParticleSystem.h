@@ -5,7 +5,8 @@
 
 namespace lineup {
 
-/// Time runs in Update by the scaled frame time, only while the object is active.
+/// Time runs in Update by the scaled frame time, only while the object is active. A system that is
+/// not playing rests its Update (Component::RestHooks) until Play.
 class ParticleSystem : public Component
 {
 public:

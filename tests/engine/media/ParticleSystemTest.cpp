@@ -2,7 +2,11 @@
 #include "engine/media/MediaContent.h"
 #include "engine/media/ParticleSystem.h"
 
+#include "engine/core/Random.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace lineup {
 namespace {
@@ -46,6 +50,108 @@ TEST(ParticleSystem, LoopingEffectStartsACyclePerDurationUntilStopped)
 	o.SetActive(false); // an inactive effect does not advance
 	content.Frames(60);
 	EXPECT_EQ(p->Cycles(), 3);
+}
+
+// A system that is not playing rests its Update until Play. Play and Stop called from hooks before
+// and after its place, at random, against a model of the effect that is asked every frame: Play
+// before its place counts in that frame, after it from the next, and it rests exactly while it does
+// not play.
+TEST(ParticleSystem, RestsWhileNotPlayingAndWakesOnPlayWhereverItIsCalled)
+{
+	struct Model
+	{
+		bool playing = false;
+		float time = 0.0f;
+		int cycles = 0;
+		float duration = 0.0f;
+		bool looping = false;
+		void Update(float dt)
+		{
+			if (!playing)
+				return;
+			time += dt;
+			if (time < duration)
+				return;
+			if (!looping)
+			{
+				playing = false;
+				return;
+			}
+			while (time >= duration)
+			{
+				time -= duration;
+				++cycles;
+			}
+		}
+	};
+	struct Cue : Component
+	{
+		ParticleSystem* system = nullptr;
+		Model* model = nullptr;
+		Random* random = nullptr;
+		void Update() override
+		{
+			const int draw = random->Range(0, 12);
+			if (draw == 0)
+			{
+				system->Play();
+				model->playing = true;
+				model->time = 0.0f;
+				++model->cycles;
+			}
+			else if (draw == 1)
+			{
+				system->Stop();
+				model->playing = false;
+			}
+		}
+	};
+	struct Case
+	{
+		const char* name;
+		bool looping;
+		float duration;
+	};
+	for (const Case& c : {Case{"one-shot", false, 0.1f}, Case{"looping", true, 0.05f}})
+	{
+		SCOPED_TRACE(c.name);
+		MediaContent content;
+		Random random(7);
+		Model model;
+		model.duration = c.duration;
+		model.looping = c.looping;
+		// The model's Update runs just after the system's: between the two cues' draws.
+		struct Step : Component
+		{
+			Model* model = nullptr;
+			void Update() override { model->Update(world().time().DeltaTime()); }
+		};
+		GameObject& o = content.world->scene().CreateObject("Fx");
+		Cue& before = o.AddComponent<Cue>();
+		ParticleSystem& p = o.AddComponent<ParticleSystem>();
+		o.AddComponent<Step>().model = &model;
+		Cue& after = o.AddComponent<Cue>();
+		p.duration = c.duration;
+		p.looping = c.looping;
+		for (Cue* cue : {&before, &after})
+		{
+			cue->system = &p;
+			cue->model = &model;
+			cue->random = &random;
+		}
+		int rested = 0;
+		for (int frame = 0; frame < 600; ++frame)
+		{
+			content.world->Frame(MediaContent::kFrame);
+			ASSERT_EQ(p.IsPlaying(), model.playing) << "frame " << frame;
+			ASSERT_EQ(p.CycleTime(), model.time) << "frame " << frame;
+			ASSERT_EQ(p.Cycles(), model.cycles) << "frame " << frame;
+			ASSERT_EQ((p.RestingHooks() & kHookUpdate) != 0, !p.IsPlaying()) << "frame " << frame;
+			rested += p.IsPlaying() ? 0 : 1;
+		}
+		EXPECT_GT(rested, 50) << "the draws never left it resting";
+		EXPECT_GT(model.cycles, 20) << "the draws hardly played it";
+	}
 }
 
 } // namespace
