@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace lineup {
 
@@ -18,6 +19,9 @@ const std::string kNoState;
 
 void Animator::Reflect(Fields& f)
 {
+	// The fields are read through what this lists: the time in state is caught up first.
+	if (mClock.Resting())
+		CatchUp();
 	f("controller", controller);
 	f("events", events);
 	f.State("stateTime", mStateTime);
@@ -100,6 +104,7 @@ void Animator::OnCloned(const Component& source)
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> compiled)
 {
+	WakeUp();
 	mController = std::move(compiled);
 	mValues.clear();
 	mState = -1;
@@ -151,6 +156,7 @@ void Animator::Write(int index, AnimatorValue value)
 		return;
 	slot = value;
 	mQuietKnown = false;
+	WakeUp();
 	if (!onParameterChanged)
 		return;
 	const AnimatorParam& p = mController->Parameters()[static_cast<size_t>(index)];
@@ -201,10 +207,61 @@ float Animator::GetFloat(std::string_view name) const
 	return index < 0 ? 0.0f : mValues[static_cast<size_t>(index)].f;
 }
 
+void Animator::CatchUp()
+{
+	const World& w = world();
+	uint32_t owed = w.UpdatePassesAt(*this) - mClock.counted;
+	mClock.counted += owed;
+	const float dt = w.RestingFrameTime();
+	float t = mStateTime;
+	// As the passes would have added it, one frame at a time; once the time no longer grows by a
+	// frame it stays.
+	for (; owed > 0; --owed)
+	{
+		const float next = t + dt;
+		if (next == t)
+			break;
+		t = next;
+	}
+	mStateTime = t;
+}
+
+void Animator::WakeUp()
+{
+	if (mClock.Resting())
+	{
+		CatchUp();
+		world().WakeClock(mClock);
+	}
+	WakeHooks(kHookUpdate);
+}
+
+void Animator::OnDisable()
+{
+	// Inactive, the passes would not call it: it stops counting frames.
+	WakeUp();
+}
+
+Animator::~Animator()
+{
+	if (mClock.Resting())
+		world().WakeClock(mClock);
+}
+
 void Animator::Update()
 {
 	if (mController == nullptr || mState < 0)
+	{
+		// Nothing to do until SetController.
+		RestHooks(kHookUpdate);
 		return;
+	}
+	// Called while resting (by hand): the time owed comes first.
+	if (mClock.Resting())
+	{
+		CatchUp();
+		world().WakeClock(mClock);
+	}
 	mStateTime += world().time().DeltaTime();
 	// Most animators sit in one state with the same values for many frames (a standing person):
 	// until the time in state reaches the least wait of a transition whose conditions hold, none
@@ -215,7 +272,14 @@ void Animator::Update()
 		mQuietKnown = true;
 	}
 	if (mStateTime < mQuietUntil)
+	{
+		if (mQuietUntil == std::numeric_limits<float>::infinity())
+		{
+			RestHooks(kHookUpdate);
+			world().RestClock(mClock, *this, [](Component& c) { static_cast<Animator&>(c).CatchUp(); });
+		}
 		return;
+	}
 	const int t = mController->Choose(mState, mStateTime, mValues);
 	if (t < 0)
 		return;

@@ -3,6 +3,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/content/EventCall.h"
 #include "engine/core/Component.h"
+#include "engine/core/FrameClock.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -18,6 +19,12 @@ namespace lineup {
 /// declare (or declares with another kind) writes one log line per name and animator, and is
 /// otherwise ignored: a getter then answers false / 0. Transitions are evaluated each Update, after
 /// the frame time is added to the time in state; at most one is taken per frame.
+///
+/// While no transition can be taken whatever the time in state (none leaves the state with its
+/// conditions holding), an Update would only add the frame time: the animator rests its Update and
+/// the world counts the frames for it (World::RestClock). The time in state is then caught up,
+/// adding the same frame times one by one, whenever it is read, a value changes, or the animator
+/// stops being active; an animator without a controller or states rests until it gets one.
 class Animator : public Component
 {
 	// What every frame's Update reads, first, on the line after the component's own.
@@ -27,6 +34,7 @@ class Animator : public Component
 	/// EarliestTransition) for the state and values it was worked out from; stale once either changed.
 	float mQuietUntil = 0.0f;
 	bool mQuietKnown = false;
+	FrameClock mClock; ///< resting: the frames whose time mStateTime still lacks
 	std::shared_ptr<const AnimatorController> mController;
 
 public:
@@ -55,7 +63,12 @@ public:
 	/// Name of the current state; "" when the controller has no states.
 	const std::string& CurrentState() const;
 	/// Seconds of game time (scaled frame time) since the current state was entered.
-	float StateTime() const { return mStateTime; }
+	float StateTime() const
+	{
+		if (mClock.Resting())
+			const_cast<Animator*>(this)->CatchUp();
+		return mStateTime;
+	}
 
 	/// Replaces the controller (code-built objects and tests); parameters go back to their initial
 	/// values and the state to the entry state. May be null.
@@ -66,8 +79,14 @@ public:
 	void OnLoaded(LoadErrors& errors) override;
 	void OnCloned(const Component& source) override;
 	void Update() override;
+	void OnDisable() override;
+	~Animator() override;
 
 private:
+	/// Adds the frame time of each Update pass that reached it while it rested and is not counted yet.
+	void CatchUp();
+	/// Back in the Update pass, with the time in state caught up.
+	void WakeUp();
 	/// Index of `name` if declared with `kind`, else -1 after reporting it (once per name).
 	int Resolve(std::string_view name, AnimatorParamKind kind) const;
 	void Write(int index, AnimatorValue value);

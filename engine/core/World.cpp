@@ -240,6 +240,37 @@ void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 
 } // namespace
 
+uint32_t World::UpdatePassesAt(const Component& c) const
+{
+	return static_cast<uint32_t>(mUpdatePasses + (mInUpdatePass && mUpdateAt >= c.mSerial ? 1 : 0));
+}
+
+void World::RestClock(FrameClock& clock, Component& owner, void (*catchUp)(Component&))
+{
+	clock.counted = UpdatePassesAt(owner);
+	if (clock.Resting())
+		return;
+	clock.place = static_cast<uint32_t>(mRestingClocks.size());
+	mRestingClocks.push_back({&clock, &owner, catchUp});
+}
+
+void World::WakeClock(FrameClock& clock)
+{
+	if (!clock.Resting())
+		return;
+	const uint32_t place = clock.place;
+	mRestingClocks[place] = mRestingClocks.back();
+	mRestingClocks[place].clock->place = place;
+	mRestingClocks.pop_back();
+	clock.place = FrameClock::kAwake;
+}
+
+void World::CatchUpClocks()
+{
+	for (const RestingClock& r : mRestingClocks)
+		r.catchUp(*r.owner);
+}
+
 void World::FixedStep()
 {
 	mTime.mInFixedStep = true;
@@ -498,7 +529,19 @@ void World::Frame(float realDeltaSeconds)
 	mTime.mDeltaTime = scaled;
 	mTime.mGameTime += scaled;
 	RunPendingStarts();
-	ForEachActive(*mScene, kHookUpdate, [](Component& c) { c.Update(); });
+	if (std::bit_cast<uint32_t>(scaled) != std::bit_cast<uint32_t>(mClockFrameTime))
+	{
+		CatchUpClocks();
+		mClockFrameTime = scaled;
+	}
+	mUpdateAt = 0;
+	mInUpdatePass = true;
+	ForEachActive(*mScene, kHookUpdate, [this](Component& c) {
+		mUpdateAt = c.mSerial;
+		c.Update();
+	});
+	mInUpdatePass = false;
+	++mUpdatePasses;
 	mNav->Update(scaled);
 	ForEachActive(*mScene, kHookLateUpdate, [](Component& c) { c.LateUpdate(); });
 

@@ -1,6 +1,7 @@
 #pragma once
 // The loop: one world owns a scene, its time, its services, physics and navigation.
 #include "engine/content/Project.h"
+#include "engine/core/FrameClock.h"
 #include "engine/core/LibraryClock.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -17,6 +18,7 @@
 namespace lineup {
 
 class AudioSystem;
+class Component;
 class NavWorld;
 class PhysicsWorld;
 class TemplateLibrary;
@@ -86,6 +88,20 @@ public:
 	/// Physics steps run so far.
 	int64_t StepCount() const { return mStepCount; }
 
+	/// The Update passes that have reached `c`'s place: those finished, and the one running once it
+	/// has called that place or gone past it (low 32 bits; a pass calls places in creation order).
+	uint32_t UpdatePassesAt(const Component& c) const;
+	/// The frame time of every Update pass since the resting clocks were last caught up: when a
+	/// frame's time differs from it, every resting clock is caught up before that frame's pass.
+	float RestingFrameTime() const { return mClockFrameTime; }
+	/// Counts Update passes for `owner` from now (the passes that reached its place so far are its
+	/// own) until WakeClock: `catchUp` is called before a frame whose time differs from
+	/// RestingFrameTime(), and adds, like the owner's own calls would have, that time once per pass
+	/// not counted yet. The owner also catches up before any read of its sum, and wakes when it
+	/// stops being active (the passes would not have called it then).
+	void RestClock(FrameClock& clock, Component& owner, void (*catchUp)(Component&));
+	void WakeClock(FrameClock& clock);
+
 	/// Time inside the libraries' step and crowd update, summed while switched on.
 	LibraryClock& libraryClock() { return mLibraryClock; }
 
@@ -95,11 +111,24 @@ private:
 	void DeliverContacts();
 	/// Takes the room ReserveCopies was asked for in this frame.
 	void TakeRoom();
+	void CatchUpClocks();
 	struct Room;
 	/// What `copies` trees each like one of `kinds` hold at most, added to `room`.
 	static void AddRoom(Room& room, std::span<const GameObject* const> kinds, size_t copies);
 
 	ProjectSettings mProject;
+	// The resting clocks outlive the scene (its components wake theirs as they go).
+	struct RestingClock
+	{
+		FrameClock* clock;
+		Component* owner;
+		void (*catchUp)(Component&);
+	};
+	std::vector<RestingClock> mRestingClocks;
+	float mClockFrameTime = 0.0f;
+	uint64_t mUpdatePasses = 0; ///< finished
+	uint64_t mUpdateAt = 0; ///< serial of the place the running Update pass called last
+	bool mInUpdatePass = false;
 	Time mTime;
 	Random mRandom;
 	Input mInput;

@@ -1,6 +1,8 @@
 // The animation state machine: parameters by name, the missing-name report, transitions, and
 // controllers read from content.
 #include "engine/anim/Animator.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Random.h"
 #include "engine/media/MediaContent.h"
 
 #include <nlohmann/json.hpp>
@@ -242,6 +244,133 @@ TEST(Animator, FollowsTheControllerAskedEveryFrameThroughValueChangesAndWaits)
 		ASSERT_EQ(anim.CurrentState(), controller->States()[static_cast<size_t>(state)]);
 		ASSERT_EQ(anim.StateTime(), stateTime);
 	}
+}
+
+// An animator from whose state no transition can be taken rests, and its time in state is caught
+// up when read. Against a twin on the same object that never rests (a transition whose condition
+// holds for it alone waits 1e30 s), read at random from hooks before and after their places, in
+// FixedUpdate, Update and LateUpdate and through the listed fields, while values change (waking
+// it), the object goes off and on, and the frame time changes: both read the same, bit for bit.
+TEST(Animator, ARestingAnimatorsTimeInStateReadsAsIfItHadBeenCalledEveryFrame)
+{
+	const auto controller = Compile(json::parse(R"({
+		"parameters": {"go": "bool", "hold": "bool", "x": "float"},
+		"states": ["Idle", "Run"],
+		"transitions": [
+			{"from": "Idle", "to": "Run", "after": 0.3, "when": [["go"]]},
+			{"from": "Run", "to": "Idle", "after": 0.2, "when": [["go", "!=", true]]},
+			{"from": "Idle", "to": "Run", "after": 1e30, "when": [["hold"]]},
+			{"from": "Run", "to": "Idle", "after": 1e30, "when": [["hold"]]}
+		]
+	})"));
+	ASSERT_NE(controller, nullptr);
+	struct Twins
+	{
+		Animator* resting = nullptr;
+		Animator* awake = nullptr;
+		GameObject* holder = nullptr;
+		Random random{11};
+		int reads = 0;
+		void Compare(const char* where)
+		{
+			++reads;
+			ASSERT_EQ(resting->CurrentState(), awake->CurrentState()) << where;
+			ASSERT_EQ(resting->StateTime(), awake->StateTime()) << where;
+		}
+		void Act(const char* where)
+		{
+			switch (random.Range(0, 120))
+			{
+			case 0:
+			{
+				const bool go = !awake->GetBool("go");
+				resting->SetBool("go", go);
+				awake->SetBool("go", go);
+				break;
+			}
+			case 1:
+			{
+				const float x = random.Range(0.0f, 1.0f);
+				resting->SetFloat("x", x);
+				awake->SetFloat("x", x);
+				break;
+			}
+			case 2: // the same value again: no change, no wake
+				resting->SetBool("go", awake->GetBool("go"));
+				break;
+			case 3: holder->SetActive(!holder->ActiveSelf()); break;
+			case 4:
+			case 5:
+			case 6: Compare(where); break;
+			default: break;
+			}
+		}
+	};
+	struct Cue : Component
+	{
+		Twins* twins = nullptr;
+		const char* name = "";
+		void FixedUpdate() override { twins->Act(name); }
+		void Update() override { twins->Act(name); }
+		void LateUpdate() override { twins->Act(name); }
+	};
+	MediaContent content;
+	Scene& scene = content.world->scene();
+	Twins twins;
+	Cue& before = scene.CreateObject("Before").AddComponent<Cue>();
+	twins.holder = &scene.CreateObject("Twins");
+	twins.resting = &twins.holder->AddComponent<Animator>();
+	twins.awake = &twins.holder->AddComponent<Animator>();
+	Cue& after = scene.CreateObject("After").AddComponent<Cue>();
+	before.name = "before";
+	after.name = "after";
+	before.twins = after.twins = &twins;
+	twins.resting->SetController(controller);
+	twins.awake->SetController(controller);
+	twins.awake->SetBool("hold", true);
+	const float times[] = {1.0f / 60.0f, 1.0f / 30.0f, 0.0f, 0.021f, 1.0f / 60.0f};
+	float dt = times[0];
+	Random draws(3);
+	int rested = 0;
+	for (int frame = 0; frame < 3000; ++frame)
+	{
+		SCOPED_TRACE(frame);
+		if (draws.Range(0, 30) == 0)
+			dt = times[draws.Range(0, 5)];
+		content.world->Frame(dt);
+		ASSERT_FALSE(HasFailure());
+		ASSERT_EQ(twins.awake->RestingHooks() & kHookUpdate, 0);
+		rested += (twins.resting->RestingHooks() & kHookUpdate) != 0 ? 1 : 0;
+		if (draws.Range(0, 20) == 0)
+		{
+			// As a trace reads it.
+			const Fields a = FieldsOf(*twins.resting);
+			const Fields b = FieldsOf(*twins.awake);
+			ASSERT_EQ(*static_cast<const float*>(a.Find("stateTime")->ptr), *static_cast<const float*>(b.Find("stateTime")->ptr));
+		}
+	}
+	twins.Compare("at the end");
+	EXPECT_GT(rested, 1000) << "it hardly rested";
+	EXPECT_GT(twins.reads, 200);
+}
+
+// Without a controller an animator has nothing to do and rests until it is given one.
+TEST(Animator, WithoutAControllerItRestsUntilItGetsOne)
+{
+	MediaContent content;
+	Animator& anim = content.world->scene().CreateObject("o").AddComponent<Animator>();
+	content.Frames(3);
+	EXPECT_NE(anim.RestingHooks() & kHookUpdate, 0);
+	anim.SetController(Compile(kRunner));
+	content.Frames(4);
+	EXPECT_EQ(anim.CurrentState(), "Idle");
+	float since = 0.0f;
+	for (int i = 0; i < 4; ++i)
+		since += MediaContent::kFrame;
+	EXPECT_EQ(anim.StateTime(), since) << "it counted the frames since";
+	anim.SetFloat("PosY", 1.0f);
+	content.Frames(1);
+	EXPECT_EQ(anim.CurrentState(), "Run");
 }
 
 TEST(AnimatorController, ErrorsNameThePlaceInTheController)
