@@ -23,9 +23,6 @@ uint32_t ComponentTypeCount()
 	return gNextTypeSerial.load(std::memory_order_relaxed);
 }
 
-Transform& Component::transform() const { return mObject->transform(); }
-Scene& Component::scene() const { return *mScene; }
-World& Component::world() const { return mScene->world(); }
 const SlotTable* Component::Slots() const { return &mScene->Slots(); }
 
 void Component::RestHooks(uint8_t hooks)

@@ -103,8 +103,9 @@ public:
 	const ComponentType* Type() const { return mType; }
 
 	GameObject& gameObject() const { return *mObject; }
+	// Inline (GameObject.h, Scene.h): hooks ask for them many times a frame.
 	Transform& transform() const;
-	Scene& scene() const;
+	Scene& scene() const { return *mScene; }
 	World& world() const;
 
 	bool IsEnabled() const { return mEnabled; }

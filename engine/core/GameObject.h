@@ -199,4 +199,6 @@ private:
 
 using ObjectRef = Ref<GameObject>;
 
+inline Transform& Component::transform() const { return mObject->transform(); }
+
 } // namespace lineup

@@ -228,4 +228,6 @@ private:
 	size_t mWakeDepth = 0;
 };
 
+inline World& Component::world() const { return mScene->world(); }
+
 } // namespace lineup
