@@ -30,8 +30,10 @@ void Component::RestHooks(uint8_t hooks)
 	if ((mResting & hooks) == hooks)
 		return;
 	mResting |= hooks;
-	// Its activity is unchanged: only its pass hooks are.
-	mScene->RefreshHooks(*this);
+	// Its activity is unchanged: only its pass hooks are. Before its Start it has none in the passes
+	// (the Start's refresh reads what it rests).
+	if (mStarted)
+		mScene->RefreshHooks(*this);
 }
 
 void Component::WakeHooks(uint8_t hooks)
@@ -39,7 +41,8 @@ void Component::WakeHooks(uint8_t hooks)
 	if ((mResting & hooks) == 0)
 		return;
 	mResting &= static_cast<uint8_t>(~hooks);
-	mScene->RefreshHooks(*this);
+	if (mStarted)
+		mScene->RefreshHooks(*this);
 }
 
 void Component::SetEnabled(bool enabled)

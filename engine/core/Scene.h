@@ -81,6 +81,9 @@ public:
 	/// leave holes until the outermost pass ends, so the pass skips no component.
 	void BeginPass() { ++mPassDepth; }
 	void EndPass();
+	/// The pass is calling the component at `place`: a refresh of its hooks from inside the call (a
+	/// hook resting itself) is looked for there first.
+	void CallingPlace(size_t place) { mRefreshPlace = place; }
 
 	/// Counts delayed destroys down by `scaledDelta` and frees everything destroyed this frame.
 	void EndFrame(float scaledDelta);

@@ -224,7 +224,10 @@ void ForEachActive(Scene& scene, uint8_t bit, F&& hook)
 		assert(list.size() >= count && hooks.size() >= count);
 		// Taken away since it was found (switched off, rested or freed by a hook before).
 		if ((hooks[i] & bit) != 0)
+		{
+			scene.CallingPlace(i);
 			hook(*list[i]);
+		}
 		if (scene.PassHookRises() != rises)
 		{
 			// A place after this one may have gained the hook: the kept places are dropped and the

@@ -28,6 +28,8 @@ void ParticleSystem::Awake()
 {
 	if (playOnAwake)
 		Play();
+	else
+		RestHooks(kHookUpdate);
 }
 
 void ParticleSystem::Play()
