@@ -3,6 +3,7 @@
 #include "engine/content/Fields.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/Template.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -752,6 +753,39 @@ void SortBySlot(std::vector<ObjectRef>& refs, std::vector<ObjectRef>& scratch)
 		refs.swap(scratch);
 }
 
+/// Asks for the memory a tree's free will read, one level of it per call: `stage` 0 the root
+/// object, 1 its lists, 2 its components and its children's objects, 3 their lists, 4 their
+/// components. Each stage reads only what the one before asked for, so a caller that runs the
+/// stages a few trees apart has each tree's memory arrive in the order the free walks it.
+void AskAheadForFree(const GameObject& o, int stage)
+{
+	// A cube's components are 104 to 416 bytes: their first four lines hold what the frees read
+	// of most of them.
+	constexpr size_t kComponentBytes = 256;
+	const auto& comps = o.Components();
+	const auto& children = o.transform().Children();
+	switch (stage)
+	{
+	case 0:
+		PrefetchSpan<sizeof(GameObject)>(&o);
+		return;
+	case 1:
+		Prefetch(comps.data());
+		Prefetch(children.data());
+		return;
+	case 2:
+		for (const auto& c : comps)
+			PrefetchSpan<kComponentBytes>(c.get());
+		for (const Transform* t : children)
+			PrefetchSpan<sizeof(GameObject)>(&t->Owner());
+		return;
+	default:
+		for (const Transform* t : children)
+			AskAheadForFree(t->Owner(), stage - 2);
+		return;
+	}
+}
+
 } // namespace
 
 void Scene::EndFrame(float scaledDelta)
@@ -802,7 +836,23 @@ void Scene::EndFrame(float scaledDelta)
 		// for its places: nothing reads the lists while a batch is freed (no hooks run).
 		if (mFreeBatch.size() >= kSortedFreesFrom && mPassDepth == 0)
 			NoteFreesFromNow();
-		for (const ObjectRef& r : mFreeBatch)
+		// A large batch's trees were made long before and are read once: their memory is asked
+		// for ahead, a level of each tree a few trees before the free reaches it.
+		constexpr size_t kTreesApart = 3;
+		constexpr int kStages = 5;
+		const size_t count = mFreeBatch.size();
+		const bool askAhead = count >= kSortedFreesFrom;
+		for (size_t i = 0; i < count; ++i)
+		{
+			if (askAhead)
+				for (int stage = 0; stage < kStages; ++stage)
+				{
+					const size_t ahead = i + kTreesApart * static_cast<size_t>(kStages - stage);
+					if (ahead < count)
+						if (const GameObject* next = mFreeBatch[ahead].Get())
+							AskAheadForFree(*next, stage);
+				}
+			const ObjectRef& r = mFreeBatch[i];
 			if (GameObject* o = r.Get())
 			{
 				// Only free whole trees from their top destroyed ancestor.
@@ -812,6 +862,7 @@ void Scene::EndFrame(float scaledDelta)
 				if (top == o)
 					Free(*o);
 			}
+		}
 		DropFreed();
 	}
 	PurgePendingStarts();

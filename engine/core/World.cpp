@@ -96,8 +96,14 @@ void World::RunPendingStarts()
 		batch.swap(mPendingStart);
 		// By index: a Start that frees components further on has their entries read null (the
 		// scene's purge of the Starts sweeps this batch too).
+		// A map's first frame starts a quarter of a million components made long before, each
+		// read once: their headers (flags, serial, type) are asked for ahead.
+		const bool askAhead = batch.size() >= kAskAheadFrom;
 		for (size_t i = 0; i < batch.size(); ++i)
 		{
+			if (askAhead && i + kPrefetchAhead < batch.size())
+				if (const Component* next = batch[i + kPrefetchAhead])
+					PrefetchSpan<sizeof(Component)>(next);
 			Component* c = batch[i];
 			if (c == nullptr || c->mStarted || c->mDestroyed)
 				continue;
