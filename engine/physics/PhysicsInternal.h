@@ -176,6 +176,14 @@ struct ReservingSolver : btSequentialImpulseConstraintSolver
 	int ContactRoom() const;
 };
 
+/// A collider's world pose as a rotation and a position (ColliderWorldPose builds its transform
+/// from these).
+struct ColliderPose
+{
+	Quat rotation;
+	Vec3 position;
+};
+
 struct PhysicsWorld::Impl
 {
 	World& world;
@@ -198,6 +206,7 @@ struct PhysicsWorld::Impl
 	std::vector<ColliderProxy*> pendingAdds;
 	std::vector<btCollisionShape*> shapes; ///< scratch of FlushPendingAdds: the shapes, in the order of pendingAdds
 	std::vector<void*> blocks;             ///< scratch of FlushPendingAdds: the objects' blocks
+	std::vector<ColliderPose> poses;       ///< scratch of FlushPendingAdds: the colliders' world poses, in the order of pendingAdds
 	std::vector<uint32_t> order;           ///< scratch of FlushPendingAdds: places in pendingAdds, in the order they enter
 	std::vector<void*> blocksScratch;      ///< scratch of FlushPendingAdds: the blocks while they are put in order
 	std::vector<uint64_t> present;         ///< scratch of FlushPendingAdds: a bit for each place of pendingAdds still holding a collider
@@ -260,7 +269,7 @@ struct PhysicsWorld::Impl
 	/// shared box of the collider before (or null), checked first; set to this one's.
 	btCollisionShape* BuildStandaloneShape(ColliderProxy& p, SharedBox*& last);
 	/// Its Bullet object, made in `block` (taken by btCollisionObject's own allocator), with its pose now.
-	void BuildStandaloneObject(ColliderProxy& p, btCollisionShape* shape, void* block);
+	void BuildStandaloneObject(ColliderProxy& p, btCollisionShape* shape, void* block, const ColliderPose& world);
 	/// Drops a standalone collider's use of its shape (the shared box goes with its last user).
 	void ReleaseStandaloneShape(ColliderProxy& p);
 	void ApplyStandaloneFlags(ColliderProxy& p);
@@ -320,13 +329,6 @@ struct PhysicsWorld::Impl
 	int MaskOf(int layer) const { return int(project.collides[layer]); }
 };
 
-/// A collider's world pose as a rotation and a position (ColliderWorldPose builds its transform
-/// from these).
-struct ColliderPose
-{
-	Quat rotation;
-	Vec3 position;
-};
 /// `origin` (optional): also the transform's world position (Transform::Position), to the bit.
 ColliderPose ColliderWorldRotationAndPosition(const Collider& c, const Transform& t, Vec3* origin = nullptr);
 /// A collider's world pose: its object's rotation, at its centre.

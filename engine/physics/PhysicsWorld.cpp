@@ -460,13 +460,12 @@ btCollisionShape* PhysicsWorld::Impl::BuildStandaloneShape(ColliderProxy& p, Sha
 	return p.btShape.get();
 }
 
-void PhysicsWorld::Impl::BuildStandaloneObject(ColliderProxy& p, btCollisionShape* shape, void* block)
+void PhysicsWorld::Impl::BuildStandaloneObject(ColliderProxy& p, btCollisionShape* shape, void* block, const ColliderPose& world)
 {
 	// The block is what `new btCollisionObject` would have taken (its class allocator), so the
 	// object goes back the same way.
 	p.object.reset(new (block) btCollisionObject());
 	p.object->setCollisionShape(shape);
-	const ColliderPose world = ColliderWorldRotationAndPosition(*p.collider, p.collider->transform());
 	p.posedRotation = world.rotation;
 	const btTransform pose(ToBt(world.rotation), ToBt(world.position));
 	p.object->setWorldTransform(pose);
@@ -528,16 +527,36 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 	// taken exactly as one object after another would take them. Each object enters the world as
 	// soon as it is made, while Bullet's reads of it (its pose and shape for its box) find it in the
 	// cache.
+	// The colliders' world poses are found in the order the colliders came too: a pose reads the
+	// collider's component and its transforms, which lie in memory in about that order, so a large
+	// batch reads them one after another (asked for ahead, a stride apart) rather than in the
+	// scattered order of the entry, which then reads only the collider's record and its pose.
 	shapes.clear();
 	blocks.clear();
+	poses.clear();
 	SharedBox* lastBox = nullptr;
-	for (ColliderProxy* p : pendingAdds)
+	for (size_t j = 0; j < n; ++j)
 	{
+		if (batch)
+		{
+			if (j + 3 * kPrefetchAhead < n)
+				if (const ColliderProxy* ahead = pendingAdds[j + 3 * kPrefetchAhead])
+					PrefetchLines(ahead, sizeof(ColliderProxy));
+			if (j + 2 * kPrefetchAhead < n)
+				if (const ColliderProxy* ahead = pendingAdds[j + 2 * kPrefetchAhead])
+					PrefetchLines(ahead->collider, sizeof(Collider));
+			if (j + kPrefetchAhead < n)
+				if (const ColliderProxy* ahead = pendingAdds[j + kPrefetchAhead])
+					PrefetchLines(ahead->transform, sizeof(Transform));
+		}
+		ColliderProxy* p = pendingAdds[j];
 		if (p == nullptr)
 		{
 			shapes.push_back(nullptr);
+			poses.emplace_back();
 			continue;
 		}
+		poses.push_back(ColliderWorldRotationAndPosition(*p->collider, *p->transform));
 		p->pendingIndex = ColliderProxy::kNotPending;
 		shapes.push_back(BuildStandaloneShape(*p, lastBox));
 		blocks.push_back(btCollisionObject::operator new(sizeof(btCollisionObject)));
@@ -568,17 +587,19 @@ void PhysicsWorld::Impl::FlushPendingAdds()
 				order.push_back(static_cast<uint32_t>(j));
 	for (size_t k = 0; k < order.size(); ++k)
 	{
-		// In the scattered order the records an object is made from are each asked for a stride
-		// before they are read through: the collider's record, then its component, then its pose.
-		if (k + 3 * kPrefetchAhead < order.size())
-			PrefetchLines(pendingAdds[order[k + 3 * kPrefetchAhead]], sizeof(ColliderProxy));
+		// In the scattered order the collider's record and its pose are asked for a stride before
+		// they are read, and the place holding the record a stride before that.
 		if (k + 2 * kPrefetchAhead < order.size())
-			PrefetchLines(pendingAdds[order[k + 2 * kPrefetchAhead]]->collider, sizeof(Collider));
+			Prefetch(&pendingAdds[order[k + 2 * kPrefetchAhead]]);
 		if (k + kPrefetchAhead < order.size())
-			PrefetchLines(&pendingAdds[order[k + kPrefetchAhead]]->collider->transform(), sizeof(Transform));
+		{
+			const size_t ahead = order[k + kPrefetchAhead];
+			PrefetchLines(pendingAdds[ahead], sizeof(ColliderProxy));
+			PrefetchLines(&poses[ahead], sizeof(ColliderPose));
+		}
 		const size_t j = order[k];
 		ColliderProxy* p = pendingAdds[j];
-		BuildStandaloneObject(*p, shapes[j], blocks[k]);
+		BuildStandaloneObject(*p, shapes[j], blocks[k], poses[j]);
 		btCollisionObject* object = p->object.get();
 		// Static colliders (not triggers, not riding on a body, never moved) of a large batch enter
 		// the broadphase in one build for each layer.
@@ -1342,7 +1363,7 @@ PhysicsWorld::Room PhysicsWorld::Headroom() const
 	auto left = [](size_t capacity, size_t size) { return capacity > size ? capacity - size : 0; };
 	Room room;
 	const size_t pairs = static_cast<size_t>(m.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
-	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(std::min({m.shapes.capacity(), m.blocks.capacity(), m.blocksScratch.capacity(), m.order.capacity(), 64 * m.present.capacity()}), m.pendingAdds.size()),
+	room.colliders = std::min({left(m.colliders.capacity(), m.colliders.size()), left(m.pendingAdds.capacity(), m.pendingAdds.size()), left(std::min({m.shapes.capacity(), m.blocks.capacity(), m.poses.capacity(), m.blocksScratch.capacity(), m.order.capacity(), 64 * m.present.capacity()}), m.pendingAdds.size()),
 		left(static_cast<size_t>(m.broadphase.PairCapacity()), pairs) / Impl::kPairsPerCollider,
 		left(std::min({m.found.capacity(), m.previous.capacity(), m.contacts.capacity(), m.lastingAt.capacity(), m.fresh.capacity()}), pairs) / Impl::kPairsPerCollider});
 	const btCollisionObjectArray& objects = m.dynamics.getCollisionObjectArray();
@@ -1364,6 +1385,7 @@ void PhysicsWorld::Reserve(size_t colliders, size_t bodies)
 	m.pendingAdds.reserve(m.pendingAdds.size() + colliders);
 	m.shapes.reserve(m.pendingAdds.capacity());
 	m.blocks.reserve(m.pendingAdds.capacity());
+	m.poses.reserve(m.pendingAdds.capacity());
 	m.order.reserve(m.pendingAdds.capacity());
 	m.blocksScratch.reserve(m.pendingAdds.capacity());
 	m.present.reserve((m.pendingAdds.capacity() + 63) / 64);
