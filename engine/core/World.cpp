@@ -116,7 +116,11 @@ void World::RunPendingStarts()
 			// Active and enabled as checked above, which Start's beginning leaves so: only the
 			// hooks its pass calls change.
 			c->mStarted = true;
-			mScene->RefreshHooks(*c);
+			// Its place's hooks read none while it had not started, and a component without a pass
+			// hook to run (a renderer, a collider: half a map's cubes' components) leaves them so:
+			// its place is not looked for.
+			if ((c->Hooks() & ~c->mResting) != 0)
+				mScene->RefreshHooks(*c);
 			c->Start();
 		}
 		// Keep inactive ones for later without spinning.
