@@ -759,9 +759,9 @@ void SortBySlot(std::vector<ObjectRef>& refs, std::vector<ObjectRef>& scratch)
 /// stages a few trees apart has each tree's memory arrive in the order the free walks it.
 void AskAheadForFree(const GameObject& o, int stage)
 {
-	// A cube's components are 104 to 416 bytes: their first four lines hold what the frees read
-	// of most of them.
-	constexpr size_t kComponentBytes = 256;
+	// As many bytes of each component as a map cube's largest one spans (416: its destructor reads
+	// its last lines); for a smaller one the lines after it are its neighbours in the pool's chunk.
+	constexpr size_t kComponentBytes = 448;
 	const auto& comps = o.Components();
 	const auto& children = o.transform().Children();
 	switch (stage)
