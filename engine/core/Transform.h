@@ -24,14 +24,31 @@ public:
 	const Vec3& LocalPosition() const { return mLocalPosition; }
 	const Quat& LocalRotation() const { return mLocalRotation; }
 	const Vec3& LocalScale() const { return mLocalScale; }
-	void SetLocalPosition(const Vec3& p) { mLocalPosition = p; Touch(); }
-	void SetLocalRotation(const Quat& q) { mLocalRotation = glm::normalize(q); Touch(); }
+	void SetLocalPosition(const Vec3& p)
+	{
+		const bool keep = StaysKnown(mRotationKnown);
+		mLocalPosition = p;
+		Touch();
+		if (keep)
+			Kept(mRotationKnown);
+	}
+	void SetLocalRotation(const Quat& q)
+	{
+		const bool keep = StaysKnown(mPositionKnown);
+		mLocalRotation = glm::normalize(q);
+		Touch();
+		if (keep)
+			Kept(mPositionKnown);
+	}
 	/// Sets `q` as it is: for a rotation SetLocalRotation would normalize, normalized once by the
 	/// caller (glm::normalize) for many transforms.
 	void SetLocalRotationNormalized(const Quat& q)
 	{
+		const bool keep = StaysKnown(mPositionKnown);
 		mLocalRotation = q;
 		Touch();
+		if (keep)
+			Kept(mPositionKnown);
 	}
 	void SetLocalScale(const Vec3& s) { mLocalScale = s; Touch(); }
 	/// Local Euler angles in degrees, each in [0, 360).
@@ -101,6 +118,22 @@ private:
 	// moving person's children are not read when it moves. The kept values are those the walk up the
 	// parents gives, bit for bit: they are that walk's result, kept until one of its inputs changes.
 	void Touch() { ++mVersion; }
+	// A transform's own rotation is no input of its world position, nor its own position of its world
+	// rotation (the walks up the parents start from the local value alone): a world position known
+	// before a turn stays known after it, and a world rotation known before a move. A walking person
+	// is moved, read, turned and read again every frame, in turn by the crowd and the scripts.
+	/// Whether `known` (mPositionKnown or mRotationKnown) held for the transform's own pose when last
+	/// checked, which nothing of its own changed since.
+	bool StaysKnown(bool known) const { return known && mSeenVersion == mVersion; }
+	/// After a Touch for a change that leaves the value `known` flags as it was, which StaysKnown
+	/// found holding: takes the change in as the next Check would, against the parent's world
+	/// version seen at the last one, and keeps the value. Were the parents changed since, the next
+	/// Check still sees their new version and drops it.
+	void Kept(bool& known)
+	{
+		Moved(mSeenParentWorld);
+		known = true;
+	}
 	/// Brings mWorld up to date (the parents first), dropping the kept values when it moves.
 	void Check() const
 	{

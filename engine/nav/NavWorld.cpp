@@ -119,9 +119,6 @@ public:
 	/// t.SetRotation(world), for a `t` whose frame was just taken.
 	void SetRotation(Transform& t, const Quat& world) const { t.SetLocalRotation(mInverseRotation * world); }
 
-	/// t.WorldVersion(), for a `t` whose frame was just taken: its own version and its parent's sum.
-	uint64_t WorldVersionOf(const Transform& t) const { return t.Version() + mVersion; }
-
 private:
 	struct Level
 	{
@@ -895,8 +892,9 @@ void NavWorld::Update(float dt)
 					t.SetRotation(turned);
 			}
 		}
-		// A turn leaves the object's own position as it is.
-		a->mPoseVersion = framed ? m.parents.WorldVersionOf(t) : t.WorldVersion();
+		// A turn leaves the object's own position as it is. The version as the transform reads it
+		// now (a counter of its own, not a sum of versions): the next frame's read compares with it.
+		a->mPoseVersion = t.WorldVersion();
 	}
 }
 

@@ -140,6 +140,14 @@ TEST(TransformKeptPose, ReadsAsTheWalkUpTheParentsAndItsVersionMovesWithEveryCha
 		{"the root just read moves under the waiting parent, keeping its world pose",
 			[](Tree& x) { x.t["c"]->Owner().SetParent(&x.t["e"]->Owner(), true); }, {"c"}, {"c"}},
 		{"an ancestor of its new parent turns", [](Tree& x) { x.t["b"]->SetLocalEulerAngles(Vec3(0, 0, 45)); }, {"b"}, {"d", "c"}},
+		// A turn keeps a known world position, a move a known rotation: only while nothing else changed.
+		{"one just read turns", [](Tree& x) { x.t["c"]->SetLocalRotation(Quat(0.8f, 0.2f, -0.1f, 0.3f)); }, {"c"}, {"d", "c"}},
+		{"one just read moves", [](Tree& x) { x.t["c"]->SetLocalPosition(Vec3(0.5f, -2, 4)); }, {"c"}, {"c", "d"}},
+		{"one just read turns and moves", [](Tree& x) { x.t["c"]->SetLocalRotationNormalized(glm::normalize(Quat(0.6f, -0.3f, 0.2f, 0.1f))); x.t["c"]->SetLocalPosition(Vec3(1, 1, 1)); }, {"c"}, {"c", "d"}},
+		{"one just read moves and turns", [](Tree& x) { x.t["c"]->SetLocalPosition(Vec3(2, 0, -1)); x.t["c"]->SetLocalEulerAngles(Vec3(3, 60, 9)); }, {"c"}, {"c"}},
+		{"its parent moves, then it turns", [](Tree& x) { x.t["e"]->SetLocalPosition(Vec3(-3, 2, 1)); x.t["c"]->SetLocalRotation(Quat(0.7f, 0.1f, 0.1f, -0.4f)); }, {"e"}, {"c", "d"}},
+		{"its grandparent turns, then it moves", [](Tree& x) { x.t["b"]->SetLocalEulerAngles(Vec3(20, 10, 0)); x.t["c"]->SetLocalPosition(Vec3(0, 3, 0)); }, {"b"}, {"c", "d", "e"}},
+		{"a world move, then a world turn", [](Tree& x) { x.t["c"]->SetPosition(Vec3(4, -4, 4)); x.t["c"]->SetRotation(Quat(0.5f, -0.5f, 0.5f, 0.5f)); }, {"c"}, {"c", "d"}},
 	};
 	Tree x;
 	for (const Step& s : steps)
@@ -150,6 +158,38 @@ TEST(TransformKeptPose, ReadsAsTheWalkUpTheParentsAndItsVersionMovesWithEveryCha
 			x.Moved(m);
 		for (const std::string& r : s.read)
 			x.ReadAndCheck(r);
+	}
+}
+
+// A turn keeps a known world position only while the transform itself is as it was when the position
+// was worked out: moved under another parent (keeping its local pose), it must not, even where the
+// new parent's world version reads what the old one's did (two roots read once each).
+TEST(TransformKeptPose, ATurnAfterAMoveUnderAnotherParentReadsTheNewPosition)
+{
+	for (const bool turnFirst : {false, true})
+	{
+		SCOPED_TRACE(turnFirst ? "turned, then moved under the other root" : "moved under the other root, then turned");
+		World world{ProjectSettings::Defaults()};
+		GameObject& one = world.scene().CreateObject("one");
+		GameObject& two = world.scene().CreateObject("two");
+		one.transform().SetLocalPosition(Vec3(1, 2, 3));
+		two.transform().SetLocalPosition(Vec3(-5, 0, 7));
+		two.transform().SetLocalEulerAngles(Vec3(0, 90, 0));
+		GameObject& child = world.scene().CreateObject("child", &one);
+		Transform& t = child.transform();
+		t.SetLocalPosition(Vec3(0.5f, 0, 2));
+		(void)one.transform().WorldVersion();
+		(void)two.transform().WorldVersion();
+		ASSERT_EQ(one.transform().WorldVersion(), two.transform().WorldVersion());
+		EXPECT_TRUE(SameBits(t.Position(), WalkedPosition(t)));
+		const Quat turn(0.8f, 0.0f, 0.6f, 0.0f);
+		if (turnFirst)
+			t.SetLocalRotation(turn);
+		child.SetParent(&two, false);
+		if (!turnFirst)
+			t.SetLocalRotation(turn);
+		EXPECT_TRUE(SameBits(t.Position(), WalkedPosition(t)));
+		EXPECT_TRUE(SameBits(t.Rotation(), WalkedRotation(t)));
 	}
 }
 

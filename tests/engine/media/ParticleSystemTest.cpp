@@ -154,5 +154,65 @@ TEST(ParticleSystem, RestsWhileNotPlayingAndWakesOnPlayWhereverItIsCalled)
 	}
 }
 
+// Starts an effect from its Update when armed.
+class PlayOnFrame : public Component
+{
+public:
+	ParticleSystem* effect = nullptr;
+	bool armed = false;
+	void Update() override
+	{
+		if (armed)
+			effect->Play();
+		armed = false;
+	}
+};
+
+TEST(ParticleSystem, AStoppedEffectRunsAgainWhenPlayed)
+{
+	// A stopped effect sits out the frames (nothing to do); Play brings it back. Played by a hook
+	// before its place in the pass it advances that frame already, after its place from the next.
+	struct Case
+	{
+		const char* name;
+		bool playerFirst;
+		float cycleTimeThatFrame;
+	};
+	const Case cases[] = {
+		{"played before its place", true, MediaContent::kFrame},
+		{"played after its place", false, 0.0f},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		MediaContent content;
+		Scene& scene = content.world->scene();
+		// The passes go in the components' creation order.
+		PlayOnFrame* player = c.playerFirst ? &scene.CreateObject("Player").AddComponent<PlayOnFrame>() : nullptr;
+		ParticleSystem& p = scene.CreateObject("Dust").AddComponent<ParticleSystem>();
+		if (player == nullptr)
+			player = &scene.CreateObject("Player").AddComponent<PlayOnFrame>();
+		player->effect = &p;
+		p.duration = 0.5f;
+		p.Play();
+		content.Frames(40); // stopped at 0.5 s, then left out of the frames
+		ASSERT_FALSE(p.IsPlaying());
+
+		player->armed = true;
+		content.Frames(1);
+		EXPECT_TRUE(p.IsPlaying());
+		EXPECT_EQ(p.Cycles(), 2);
+		EXPECT_FLOAT_EQ(p.CycleTime(), c.cycleTimeThatFrame);
+		content.Frames(10);
+		EXPECT_NEAR(p.CycleTime(), c.cycleTimeThatFrame + 10 * MediaContent::kFrame, 1e-5f);
+		content.Frames(30); // a one-shot stops itself again
+		EXPECT_FALSE(p.IsPlaying());
+
+		p.Play(); // from outside the passes
+		content.Frames(5);
+		EXPECT_NEAR(p.CycleTime(), 5 * MediaContent::kFrame, 1e-5f);
+	}
+}
+
 } // namespace
 } // namespace lineup
