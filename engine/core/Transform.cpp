@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace lineup {
@@ -96,6 +97,14 @@ void Transform::SetPositionAndRotation(const Vec3& world, const Quat& rotation)
 {
 	SetPosition(world);
 	SetRotation(rotation);
+}
+
+void Transform::SetPositionAndRotationUnder(const Vec3& world, const Quat& rotation, const Quat& parentRotation)
+{
+	assert(mParent != nullptr && std::memcmp(&parentRotation, &mParent->mRotation, sizeof parentRotation) == 0 && mParent->mRotationKnown);
+	// SetPosition and SetRotation below a parent.
+	SetLocalPosition(mParent->InverseTransformPoint(world));
+	SetLocalRotation(glm::inverse(parentRotation) * rotation);
 }
 
 Mat4 Transform::LocalToWorld() const

@@ -3,6 +3,7 @@
 #include "engine/core/BlockPool.h"
 #include "engine/core/Math.h"
 
+#include <cassert>
 #include <vector>
 
 namespace lineup {
@@ -70,6 +71,28 @@ public:
 			KeepRotation();
 		return mRotation;
 	}
+	/// Position(), Rotation() and WorldVersion() of a transform whose parent's world version was read
+	/// as `parentWorld`, nothing above it changed since: the parents are not checked again (a caller
+	/// writing and reading many children of one parent checks that parent once per child).
+	Vec3 PositionBelow(uint64_t parentWorld) const
+	{
+		CheckBelow(parentWorld);
+		if (!mPositionKnown)
+			KeepPosition();
+		return mPosition;
+	}
+	Quat RotationBelow(uint64_t parentWorld) const
+	{
+		CheckBelow(parentWorld);
+		if (!mRotationKnown)
+			KeepRotation();
+		return mRotation;
+	}
+	uint64_t WorldVersionBelow(uint64_t parentWorld) const
+	{
+		CheckBelow(parentWorld);
+		return mWorld;
+	}
 	/// World Euler angles in degrees, each in [0, 360).
 	Vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
 	/// World scale, ignoring any shear a rotated parent would add.
@@ -78,6 +101,9 @@ public:
 	void SetRotation(const Quat& world);
 	void SetEulerAngles(const Vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
 	void SetPositionAndRotation(const Vec3& world, const Quat& rotation);
+	/// SetPositionAndRotation for a transform with a parent whose world rotation the caller read as
+	/// `parentRotation`, nothing changed since: the same local pose, without reading it again.
+	void SetPositionAndRotationUnder(const Vec3& world, const Quat& rotation, const Quat& parentRotation);
 
 	Mat4 LocalToWorld() const;
 	Vec3 TransformPoint(const Vec3& local) const;
@@ -140,6 +166,14 @@ private:
 		const uint32_t parentWorld = mParent == nullptr ? 0u : mParent->CheckedWorld();
 		if (mVersion != mSeenVersion || parentWorld != mSeenParentWorld)
 			Moved(parentWorld);
+	}
+	/// Check() for a parent's world version the caller read (see PositionBelow).
+	void CheckBelow(uint64_t parentWorld) const
+	{
+		assert(mParent != nullptr && parentWorld == mParent->CheckedWorld());
+		const uint32_t seen = static_cast<uint32_t>(parentWorld);
+		if (mVersion != mSeenVersion || seen != mSeenParentWorld)
+			Moved(seen);
 	}
 	uint32_t CheckedWorld() const
 	{

@@ -119,6 +119,9 @@ public:
 	/// t.SetRotation(world), for a `t` whose frame was just taken.
 	void SetRotation(Transform& t, const Quat& world) const { t.SetLocalRotation(mInverseRotation * world); }
 
+	/// The parent's world version read when the frame was taken (for Transform's ...Below reads).
+	uint64_t ParentWorld() const { return mVersion; }
+
 private:
 	struct Level
 	{
@@ -868,17 +871,22 @@ void NavWorld::Update(float dt)
 			const std::optional<float> ground = m.ground.HeightAt(at.x, at.z, at.y, m.groundTolerance, m.groundHint[a->mSlot]);
 			position = Vec3(at.x, ground ? *ground + a->mBaseOffset : position.y, at.z);
 			if (framed)
+			{
 				m.parents.SetPosition(t, position);
+				position = t.PositionBelow(m.parents.ParentWorld()); // as the transform now reads it back
+			}
 			else
+			{
 				t.SetPosition(position);
-			position = t.Position(); // as the transform now reads it back, through its parents
+				position = t.Position(); // as the transform now reads it back, through its parents
+			}
 		}
 		a->mLastPosition = position;
 
 		const Vec2 v(ag->vel[0], ag->vel[2]);
 		if (dt > 0.0f && a->angularSpeed > 0.0f && glm::length(v) > kTurnMinSpeed)
 		{
-			const Quat rotation = t.Rotation();
+			const Quat rotation = framed ? t.RotationBelow(m.parents.ParentWorld()) : t.Rotation();
 			const Vec3 forward = rotation * Vec3(0.0f, 0.0f, 1.0f);
 			const float heading = Atan2(forward.x, forward.z) * kRadToDeg;
 			const float wanted = Atan2(v.x, v.y) * kRadToDeg;
@@ -894,7 +902,7 @@ void NavWorld::Update(float dt)
 		}
 		// A turn leaves the object's own position as it is. The version as the transform reads it
 		// now (a counter of its own, not a sum of versions): the next frame's read compares with it.
-		a->mPoseVersion = t.WorldVersion();
+		a->mPoseVersion = framed ? t.WorldVersionBelow(m.parents.ParentWorld()) : t.WorldVersion();
 	}
 }
 

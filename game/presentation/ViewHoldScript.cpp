@@ -100,7 +100,12 @@ void ViewHoldScript::Place()
 	// The turns depend on the heading and the angles alone: a marker carried by a walking person
 	// keeps its heading, so they are worked out again only when either changed (bit for bit).
 	const bool turnsKept = mPlaced && same(&heading, &mPlacedHeading, sizeof heading) && same(&angles, &mPlacedAngles, sizeof angles);
-	const uint64_t version = self.WorldVersion();
+	// The parents are looked at once: the marker's and its parent's versions and its parent's pose
+	// are read below them.
+	const Transform* grand = parent->Parent();
+	const uint64_t grandWorld = grand == nullptr ? 0 : grand->WorldVersion();
+	const uint64_t parentWorld = grand == nullptr ? parent->WorldVersion() : parent->WorldVersionBelow(grandWorld);
+	const uint64_t version = self.WorldVersionBelow(parentWorld);
 	if (turnsKept && version == mPlacedVersion && same(&offset, &mPlacedOffset, sizeof offset))
 		return;
 	if (!turnsKept)
@@ -108,10 +113,12 @@ void ViewHoldScript::Place()
 		mTurn = EulerToQuat(Vec3(0.0f, heading, 0.0f));
 		mAim = EulerToQuat(angles + Vec3(0.0f, heading, 0.0f));
 	}
-	self.SetPositionAndRotation(parent->Position() + mTurn * offset, mAim);
+	const Vec3 parentPosition = grand == nullptr ? parent->Position() : parent->PositionBelow(grandWorld);
+	const Quat parentRotation = grand == nullptr ? parent->Rotation() : parent->RotationBelow(grandWorld);
+	self.SetPositionAndRotationUnder(parentPosition + mTurn * offset, mAim, parentRotation);
 	mPlaced = true;
-	// Read after the write, which changed it.
-	mPlacedVersion = self.WorldVersion();
+	// Read after the write, which changed it (and left the parents as they were).
+	mPlacedVersion = self.WorldVersionBelow(parentWorld);
 	mPlacedHeading = heading;
 	mPlacedOffset = offset;
 	mPlacedAngles = angles;
