@@ -11,22 +11,6 @@ namespace lineup {
 
 namespace {
 
-/// Whether a local rotation is none and a scale 1 (a level's root, most containers).
-bool Unturned(const Vec3& scale, const Quat& q)
-{
-	return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f;
-}
-
-/// Every component finite and not -0.
-bool FiniteNotNegativeZero(const Vec3& v)
-{
-	auto ok = [](float f) {
-		const uint32_t bits = std::bit_cast<uint32_t>(f);
-		return bits != 0x80000000u && (bits & 0x7f800000u) != 0x7f800000u;
-	};
-	return ok(v.x) && ok(v.y) && ok(v.z);
-}
-
 /// Whether the inverse of an unturned, unscaled transform leaves `p` as it is, bit for bit: the inverse
 /// rotation (the conjugate over a squared length of exactly 1) has a vector part of zeros, so glm's
 /// rotation adds `((uv * w) + uuv) * 2`, a zero, to each component, which leaves a finite non-zero
@@ -36,7 +20,7 @@ bool FiniteNotNegativeZero(const Vec3& v)
 /// formula's products are cheaper than the test.
 inline bool ShiftOnly(const Vec3& scale, const Quat& q, const Vec3& p)
 {
-	return Unturned(scale, q) && FiniteNotNegativeZero(p);
+	return Transform::UnturnedUnscaled(scale, q) && Transform::ShiftStays(p);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "engine/core/BlockPool.h"
 #include "engine/core/Math.h"
 
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <vector>
 
 namespace lineup {
@@ -104,6 +106,23 @@ public:
 	/// SetPositionAndRotation for a transform with a parent whose world rotation the caller read as
 	/// `parentRotation`, nothing changed since: the same local pose, without reading it again.
 	void SetPositionAndRotationUnder(const Vec3& world, const Quat& rotation, const Quat& parentRotation);
+
+	/// Whether a local rotation is none and a scale 1 (a level's root, most containers).
+	static bool UnturnedUnscaled(const Vec3& scale, const Quat& q)
+	{
+		return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f;
+	}
+	/// Whether a point less the position of an UnturnedUnscaled transform is taken into its space as
+	/// it is, bit for bit, by the general formula (every component finite and not -0; see
+	/// InverseTransformPoint).
+	static bool ShiftStays(const Vec3& shifted)
+	{
+		auto ok = [](float f) {
+			const uint32_t bits = std::bit_cast<uint32_t>(f);
+			return bits != 0x80000000u && (bits & 0x7f800000u) != 0x7f800000u;
+		};
+		return ok(shifted.x) && ok(shifted.y) && ok(shifted.z);
+	}
 
 	Mat4 LocalToWorld() const;
 	Vec3 TransformPoint(const Vec3& local) const;

@@ -92,7 +92,8 @@ public:
 			if (mLevels.size() == mLevels.capacity())
 				return false;
 			const Vec3& scale = x->LocalScale();
-			mLevels.push_back(Level{x->LocalPosition(), glm::inverse(x->LocalRotation()), scale, scale == Vec3(1.0f)});
+			const Quat& q = x->LocalRotation();
+			mLevels.push_back(Level{x->LocalPosition(), glm::inverse(q), scale, scale == Vec3(1.0f), Transform::UnturnedUnscaled(scale, q)});
 		}
 		mInverseRotation = glm::inverse(parent->Rotation());
 		mParent = parent;
@@ -109,7 +110,15 @@ public:
 		for (size_t i = mLevels.size(); i-- > 0;)
 		{
 			const Level& l = mLevels[i];
-			const Vec3 d = l.inverseRotation * (p - l.position);
+			const Vec3 shifted = p - l.position;
+			// An unturned, unscaled level (a level's root) leaves a finite point without -0 as it is,
+			// as InverseTransformPoint's shortcut does (see ShiftOnly in Transform.cpp).
+			if (l.shiftOnly && Transform::ShiftStays(shifted))
+			{
+				p = shifted;
+				continue;
+			}
+			const Vec3 d = l.inverseRotation * shifted;
 			// Division by 1 gives the dividend itself.
 			p = l.unitScale ? d : Vec3(safeDiv(d.x, l.scale.x), safeDiv(d.y, l.scale.y), safeDiv(d.z, l.scale.z));
 		}
@@ -129,6 +138,7 @@ private:
 		Quat inverseRotation;
 		Vec3 scale;
 		bool unitScale;
+		bool shiftOnly; ///< unturned (a vector part of zeros) and unscaled
 	};
 	/// Set only while mLevels holds its chain, parent first.
 	const Transform* mParent = nullptr;
