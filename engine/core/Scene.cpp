@@ -245,9 +245,8 @@ GameObject& Scene::Clone(const GameObject& original, const Vec3& position, const
 		}
 		else
 		{
-			to.mTransform.SetLocalPosition(from->transform().LocalPosition());
-			to.mTransform.SetLocalRotation(from->transform().LocalRotation());
-			to.mTransform.SetLocalScale(from->transform().LocalScale());
+			const Transform& f = from->transform();
+			to.mTransform.SetLocalPoseOfNew(f.LocalPosition(), f.LocalRotation(), f.LocalScale());
 		}
 		remap.Add(from, &to);
 		sources.push_back(from);

@@ -54,6 +54,18 @@ public:
 			Kept(mPositionKnown);
 	}
 	void SetLocalScale(const Vec3& s) { mLocalScale = s; Touch(); }
+	/// SetLocalPosition, SetLocalRotation and SetLocalScale in turn, for a transform with no world
+	/// value kept yet (a copy being built): nothing to keep is looked for.
+	void SetLocalPoseOfNew(const Vec3& p, const Quat& q, const Vec3& s)
+	{
+		assert(!mPositionKnown && !mRotationKnown);
+		mLocalPosition = p;
+		Touch();
+		mLocalRotation = glm::normalize(q);
+		Touch();
+		mLocalScale = s;
+		Touch();
+	}
 	/// Local Euler angles in degrees, each in [0, 360).
 	Vec3 LocalEulerAngles() const { return QuatToEuler(mLocalRotation); }
 	void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
