@@ -44,6 +44,8 @@ public:
 		const Slot& s = mSlots[handle.index];
 		return s.generation == handle.generation ? s.object : nullptr;
 	}
+	/// Where the slot `handle` names lies, for asking ahead (null for one outside the table).
+	const void* Address(SlotHandle handle) const { return handle.index < mSlots.size() ? &mSlots[handle.index] : nullptr; }
 	size_t LiveCount() const { return mSlots.size() - mFree.size(); }
 	/// How many slots were removed so far: while it stays the same, every handle taken reads what
 	/// it read when taken.

@@ -3,6 +3,7 @@
 #include "engine/content/LoadErrors.h"
 #include "engine/content/Template.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/World.h"
 #include "game/blocks/ObjectScript.h"
 #include "game/common/Tags.h"
@@ -258,8 +259,10 @@ void MapCreationScript::ModifyCells(int ind)
 	if (static_cast<size_t>(c) >= cubePrefabs.size() || !cubePrefabs[static_cast<size_t>(c)])
 		return;
 	const Template& rebuilt = *cubePrefabs[static_cast<size_t>(c)].tmpl;
-	for (int m : mMembers)
+	for (size_t j = 0; j < mMembers.size(); ++j)
 	{
+		AskAheadForCubes([this, j](size_t k) { return MemberCube(j + k); });
+		const int m = mMembers[j];
 		const int index = FindCube(m);
 		if (index < 0)
 			continue;
@@ -290,8 +293,10 @@ void MapCreationScript::DestroyCells(int ind)
 			return false;
 		return RollChance(chanceOfHole);
 	});
-	for (int m : mMembers)
+	for (size_t j = 0; j < mMembers.size(); ++j)
 	{
+		AskAheadForCubes([this, j](size_t k) { return MemberCube(j + k); });
+		const int m = mMembers[j];
 		const int index = FindCube(m);
 		if (index < 0)
 			continue;
@@ -351,6 +356,57 @@ int MapCreationScript::FindCube(int cell) const
 		if (stamped(i))
 			return static_cast<int>(i);
 	return -1;
+}
+
+const ObjectRef* MapCreationScript::MemberCube(size_t at) const
+{
+	if (at >= mMembers.size())
+		return nullptr;
+	const int m = mMembers[at];
+	const int index = mCubeIndex(m / v, m % v);
+	return index >= 0 && static_cast<size_t>(index) < cubeObjects.size() ? &cubeObjects[static_cast<size_t>(index)] : nullptr;
+}
+
+template <class CubeAt>
+void MapCreationScript::AskAheadForCubes(CubeAt&& cubeAt) const
+{
+	// Objects and components are freed only at the frame's end, so every pointer read here from a
+	// live root is still good; what the lines hold is read only once the stage before asked for it.
+	const SlotTable& slots = scene().Slots();
+	if (const ObjectRef* cube = cubeAt(8))
+		Prefetch(cube);
+	if (const ObjectRef* cube = cubeAt(7))
+		Prefetch(slots.Address(cube->Handle()));
+	if (const ObjectRef* cube = cubeAt(6))
+		if (const GameObject* root = cube->Get())
+			PrefetchSpan<sizeof(GameObject)>(root);
+	if (const ObjectRef* cube = cubeAt(5))
+		if (const GameObject* root = cube->Get())
+		{
+			Prefetch(root->Components().data());
+			Prefetch(root->transform().Children().data());
+		}
+	if (const ObjectRef* cube = cubeAt(4))
+		if (const GameObject* root = cube->Get())
+		{
+			for (const auto& c : root->Components())
+				PrefetchSpan<128>(c.get());
+			for (const Transform* child : root->transform().Children())
+				Prefetch(child);
+		}
+	if (const ObjectRef* cube = cubeAt(3))
+		if (const GameObject* root = cube->Get())
+			for (const Transform* child : root->transform().Children())
+				PrefetchSpan<sizeof(GameObject)>(&child->Owner());
+	if (const ObjectRef* cube = cubeAt(2))
+		if (const GameObject* root = cube->Get())
+			for (const Transform* child : root->transform().Children())
+				Prefetch(child->Owner().Components().data());
+	if (const ObjectRef* cube = cubeAt(1))
+		if (const GameObject* root = cube->Get())
+			for (const Transform* child : root->transform().Children())
+				for (const auto& c : child->Owner().Components())
+					PrefetchSpan<128>(c.get());
 }
 
 void MapCreationScript::AppendCube(GameObject& cube, int cell)

@@ -176,6 +176,15 @@ private:
 
 	/// Index into cubeObjects of the cube whose uniqueID is `cell` (the last such entry), or -1.
 	int FindCube(int cell) const;
+	/// Asks for the memory of cubes made long before that a loop will reach (finding one and
+	/// destroying it missed the caches at nearly every line): a chain of stages, each following the
+	/// pointers in the lines the stage before asked for one step earlier (the list entry, its slot,
+	/// the root, its lists, its components and children, theirs). `cubeAt(k)` is the cubeObjects
+	/// entry the loop reaches k steps on, or null.
+	template <class CubeAt>
+	void AskAheadForCubes(CubeAt&& cubeAt) const;
+	/// The cubeObjects entry of member `at`'s cell, or null past the members or for an empty cell.
+	const ObjectRef* MemberCube(size_t at) const;
 	void AppendCube(GameObject& cube, int cell);
 	void RemoveCubeAt(int index);
 	/// Closes the gaps left by removed cubes, keeping the order.

@@ -1,5 +1,6 @@
 // The cell map: column centres, weighted colours, banned colours, cluster and hole growth (checked
-// against a plain-list model of the creation pass), the removal ripple, and cells and positions.
+// against a plain-list model of the creation pass, and over cubes freed elsewhere), the removal
+// ripple, and cells and positions.
 #include "engine/core/Random.h"
 #include "game/building/CellMapScene.h"
 #include "game/support/StateOf.h"
@@ -8,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lineup {
@@ -284,6 +287,90 @@ TEST_F(MapCreationTest, TheCubesGoWithTheMap)
 	game.Frame();
 	for (const ObjectRef& cube : cubes)
 		EXPECT_EQ(cube, nullptr);
+}
+
+// Cubes destroyed by something else and freed while the map still lists them: a later cluster or
+// hole over their cells passes them by (and asks nothing of their freed memory on the way, which the
+// sanitizer build checks), and rebuilds or removes the others.
+TEST_F(MapCreationTest, ClustersAndHolesAfterPlayPassOverCubesFreedElsewhere)
+{
+	// Cubes with a child, so the cubes' trees are more than their roots.
+	game.LoadText("test/nested", R"({"root": {"name": "Cube0", "tag": "Obstacles", "components": [
+		{"type": "ObjectScript", "cubeColors": [[0.5, 0.5, 0.5]], "isFollowingPlayer": false}, {"type": "MeshRenderer"}],
+		"children": [{"name": "Body", "components": [{"type": "MeshRenderer"}]}]}})");
+	const int w = 5, h = 9;
+	const std::set<int> freed = {Cell(0, 1), Cell(1, 1), Cell(1, 2), Cell(1, 3), Cell(2, 0), Cell(3, 7), Cell(4, 8)};
+	for (const bool rebuild : {true, false})
+	{
+		SCOPED_TRACE(rebuild ? "cluster" : "hole");
+		MapCreationScript& m = Map("\"mapWidth\": " + std::to_string(w) + ", \"mapHeight\": " + std::to_string(h) +
+			R"(, "cubeChances": [1], "sameColorChance": [0], "chanceOfHole": 0, "cubePrefabs": ["test/nested"])");
+		ASSERT_EQ(m.CubeObjects().size(), static_cast<size_t>(w * h));
+		std::vector<ObjectRef> stale;
+		for (const ObjectRef& cube : m.CubeObjects())
+			if (freed.count(UniqueIdOf(cube)) != 0)
+			{
+				stale.push_back(cube);
+				game.scene().Destroy(*cube);
+			}
+		game.Frame();
+		for (const ObjectRef& cube : stale)
+			ASSERT_EQ(cube, nullptr) << "freed at the frame's end";
+
+		// Every cell joins, in the waves of the growth from (0, 0).
+		std::vector<int> waves{Cell(0, 0)}, wave{Cell(0, 0)};
+		std::set<int> seen{Cell(0, 0)};
+		while (!wave.empty())
+		{
+			std::vector<int> next;
+			for (int c : wave)
+				for (const auto [dx, dy] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{0, 1}, std::pair{1, 0}})
+				{
+					const int x = c / v + dx, y = c % v + dy;
+					if (x >= 0 && x < w && y >= 0 && y < h && seen.insert(Cell(x, y)).second)
+						next.push_back(Cell(x, y));
+				}
+			waves.insert(waves.end(), next.begin(), next.end());
+			wave = next;
+		}
+		const std::vector<ObjectRef> before = m.CubeObjects();
+		if (rebuild)
+		{
+			m.sameColorChance = {100};
+			m.ModifyIndex(Cell(0, 0));
+		}
+		else
+		{
+			m.chanceOfHole = 100;
+			m.DestroyIndex(Cell(0, 0));
+		}
+
+		// The freed cubes' entries stay where they were; the rest follow in wave order when rebuilt.
+		std::vector<int> expected(stale.size(), -1);
+		if (rebuild)
+			for (int c : waves)
+				if (freed.count(c) == 0)
+					expected.push_back(c);
+		std::vector<int> ids;
+		for (const ObjectRef& cube : m.CubeObjects())
+		{
+			ids.push_back(UniqueIdOf(cube));
+			if (cube != nullptr)
+				EXPECT_FALSE(cube->IsDestroyed()) << "cell " << ids.back();
+		}
+		EXPECT_EQ(ids, expected);
+		for (int c : waves)
+		{
+			const bool kept = freed.count(c) != 0;
+			EXPECT_EQ(m.IsClosed(c / v, c % v), !kept) << "cell " << c;
+			EXPECT_EQ(m.ColorAt(c / v, c % v), kept || rebuild ? 0 : -1) << "cell " << c;
+		}
+		for (const ObjectRef& cube : before)
+			if (cube != nullptr)
+				EXPECT_TRUE(cube->IsDestroyed()) << "replaced or removed: cell " << UniqueIdOf(cube);
+		game.scene().Destroy(m.gameObject());
+		game.Frame();
+	}
 }
 
 // ---- RemoveIndex --------------------------------------------------------------------------------
