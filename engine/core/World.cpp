@@ -449,6 +449,15 @@ void World::ReserveCopiesNow(std::span<const GameObject* const> kinds, size_t co
 	AddRoom(room, kinds, copies);
 	mScene->Reserve(room.objects, room.components, room.tagged);
 	mPendingStart.reserve(mPendingStart.size() + room.components);
+	ReserveRestingClocks();
+}
+
+void World::ReserveRestingClocks()
+{
+	// A component rests at most one clock, so room for as many clocks as the scene has room for
+	// components keeps a copy made in play from growing the list (its storage is only reserved,
+	// never touched, beyond the clocks that rest).
+	mRestingClocks.reserve(mScene->ComponentsInOrder().capacity());
 }
 
 void World::AddRoom(Room& room, std::span<const GameObject* const> kinds, size_t copies)
@@ -510,6 +519,7 @@ void World::TakeRoom()
 	mScene->Reserve(mRoom.objects, mRoom.components, mRoom.tagged);
 	mPendingStart.reserve(mPendingStart.size() + mRoom.components);
 	mStartBatch.reserve(mStartBatch.size() + mRoom.components);
+	ReserveRestingClocks();
 	mPhysics->Reserve(mRoom.colliders, mRoom.bodies);
 	mRoom = Room{};
 }

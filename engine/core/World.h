@@ -111,6 +111,7 @@ private:
 	void DeliverContacts();
 	/// Takes the room ReserveCopies was asked for in this frame.
 	void TakeRoom();
+	void ReserveRestingClocks();
 	void CatchUpClocks();
 	struct Room;
 	/// What `copies` trees each like one of `kinds` hold at most, added to `room`.
