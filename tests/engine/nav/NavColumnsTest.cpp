@@ -4,6 +4,7 @@
 // areas Recast's erosion leaves.
 #include "engine/nav/NavColumns.h"
 #include "engine/nav/NavErode.h"
+#include "tests/engine/nav/RecastFields.h"
 
 #include <recastnavigation/Recast.h>
 
@@ -16,11 +17,7 @@
 namespace lineup::testing {
 namespace {
 
-struct Free
-{
-	void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
-	void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
-};
+using Free = RecastFree;
 
 struct Add
 {
@@ -170,15 +167,7 @@ TEST(NavColumns, ErosionThroughItsLinksIsRecasts)
 			ASSERT_EQ(ours->spanCount, theirs->spanCount);
 			ASSERT_TRUE(rcErodeWalkableArea(&ctx, radius, *theirs));
 			ASSERT_TRUE(ErodeSmallRadius(*ours, radius, columns.Links()));
-			int walkable = 0, differ = 0;
-			for (int i = 0; i < ours->spanCount; ++i)
-			{
-				walkable += theirs->areas[i] != RC_NULL_AREA ? 1 : 0;
-				differ += ours->areas[i] != theirs->areas[i] ? 1 : 0;
-			}
-			EXPECT_EQ(differ, 0);
-			EXPECT_GT(walkable, 0);
-			EXPECT_LT(walkable, ours->spanCount);
+			ExpectSameAreas(*ours, *theirs);
 		}
 }
 

@@ -1,6 +1,7 @@
 // Erosion at the small radii leaves exactly the areas Recast's own erosion leaves, on heightfields
 // with holes, steps, unwalkable spans and stacked layers.
 #include "engine/nav/NavErode.h"
+#include "tests/engine/nav/RecastFields.h"
 
 #include <recastnavigation/Recast.h>
 
@@ -15,11 +16,7 @@
 namespace lineup::testing {
 namespace {
 
-struct Free
-{
-	void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
-	void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
-};
+using Free = RecastFree;
 
 /// A heightfield of `w` x `h` columns: floors at a few heights with gaps, some unwalkable, and a
 /// second storey over part of it, drawn from `seed`.
@@ -74,17 +71,7 @@ TEST(NavErode, SmallRadiiLeaveTheAreasRecastLeaves)
 			ASSERT_TRUE(rcBuildCompactHeightfield(&ctx, 10, 2, *hf, *ours));
 			ASSERT_TRUE(rcErodeWalkableArea(&ctx, radius, *theirs));
 			ASSERT_TRUE(ErodeSmallRadius(*ours, radius));
-			ASSERT_EQ(ours->spanCount, theirs->spanCount);
-			int walkable = 0, differ = 0;
-			for (int i = 0; i < ours->spanCount; ++i)
-			{
-				walkable += theirs->areas[i] != RC_NULL_AREA ? 1 : 0;
-				differ += ours->areas[i] != theirs->areas[i] ? 1 : 0;
-			}
-			EXPECT_EQ(differ, 0);
-			// The field keeps some walkable spans and loses some, so the case shows something.
-			EXPECT_GT(walkable, 0);
-			EXPECT_LT(walkable, ours->spanCount);
+			ExpectSameAreas(*ours, *theirs);
 		}
 	// Radii it does not cover are left to Recast.
 	auto hf = Field(8, 8, 1);

@@ -92,6 +92,16 @@ TEST_F(Bodies, KinematicTurnedDynamicFallsAndLands)
 	EXPECT_EQ(hero.transform().Position().y, 2.0f);
 }
 
+/// One step after a body was handed to the physics step at `from`: it has begun to fall from there.
+void ExpectFallingFrom(const GameObject& o, const Vec3& from)
+{
+	const Vec3 p = o.transform().Position();
+	EXPECT_EQ(p.x, from.x);
+	EXPECT_EQ(p.z, from.z);
+	EXPECT_LT(p.y, from.y);
+	EXPECT_GT(p.y, from.y - 0.1f);
+}
+
 TEST_F(Bodies, KinematicBodyWithOnlyATriggerTurnedDynamicFallsFromWhereItWasMoved)
 {
 	// The hero's make-up: a kinematic body whose only collider is a trigger stays out of Bullet's
@@ -107,11 +117,7 @@ TEST_F(Bodies, KinematicBodyWithOnlyATriggerTurnedDynamicFallsFromWhereItWasMove
 	rb.SetKinematic(false);
 	rb.useGravity = true;
 	Steps(1);
-	const Vec3 p = hero.transform().Position();
-	EXPECT_EQ(p.x, 2.0f);
-	EXPECT_EQ(p.z, 1.0f);
-	EXPECT_LT(p.y, 5.0f);
-	EXPECT_GT(p.y, 4.9f);
+	ExpectFallingFrom(hero, {2, 5, 1});
 }
 
 TEST_F(Bodies, KinematicBodyWithOnlyATriggerTurnedDynamicStartsAtItsLatestPoseWhateverItsColliderIsPlaced)
@@ -148,11 +154,7 @@ TEST_F(Bodies, KinematicBodyWithOnlyATriggerTurnedDynamicStartsAtItsLatestPoseWh
 		rb.SetKinematic(false);
 		rb.useGravity = true;
 		Steps(1);
-		const Vec3 p = hero.transform().Position();
-		EXPECT_EQ(p.x, 2.0f);
-		EXPECT_EQ(p.z, 1.0f);
-		EXPECT_LT(p.y, 5.0f);
-		EXPECT_GT(p.y, 4.9f);
+		ExpectFallingFrom(hero, {2, 5, 1});
 		const Vec3 forward = hero.transform().Forward();
 		const Vec3 expected = turn * Vec3(0, 0, 1);
 		EXPECT_NEAR(forward.x, expected.x, 1e-5f);
