@@ -106,16 +106,17 @@ void ViewHoldScript::Place()
 	const uint64_t grandWorld = grand == nullptr ? 0 : grand->WorldVersion();
 	const uint64_t parentWorld = grand == nullptr ? parent->WorldVersion() : parent->WorldVersionBelow(grandWorld);
 	const uint64_t version = self.WorldVersionBelow(parentWorld);
-	if (turnsKept && version == mPlacedVersion && same(&offset, &mPlacedOffset, sizeof offset))
+	const bool offsetKept = same(&offset, &mPlacedOffset, sizeof offset);
+	if (turnsKept && version == mPlacedVersion && offsetKept)
 		return;
+	// A walking person's marker keeps its heading and offset: the turned offset is kept with them.
+	if (!turnsKept || !offsetKept)
+		mTurnedOffset = EulerToQuat(Vec3(0.0f, heading, 0.0f)) * offset;
 	if (!turnsKept)
-	{
-		mTurn = EulerToQuat(Vec3(0.0f, heading, 0.0f));
 		mAim = EulerToQuat(angles + Vec3(0.0f, heading, 0.0f));
-	}
 	const Vec3 parentPosition = grand == nullptr ? parent->Position() : parent->PositionBelow(grandWorld);
 	const Quat parentRotation = grand == nullptr ? parent->Rotation() : parent->RotationBelow(grandWorld);
-	self.SetPositionAndRotationUnder(parentPosition + mTurn * offset, mAim, parentRotation);
+	self.SetPositionAndRotationUnder(parentPosition + mTurnedOffset, mAim, parentRotation);
 	mPlaced = true;
 	// Read after the write, which changed it (and left the parents as they were).
 	mPlacedVersion = self.WorldVersionBelow(parentWorld);

@@ -44,7 +44,7 @@ private:
 	float mTurnTo = 0.0f;
 	bool mTurnShareKnown = false;
 	bool mTurnKnown = false;
-	/// `mTurn`, `mAim` and the kept heading, offset and angles hold what the last placement read, and
+	/// `mTurnedOffset`, `mAim` and the kept heading, offset and angles hold what the last placement read, and
 	/// `mPlacedVersion` the marker's world version after it.
 	bool mPlaced = false;
 	/// `faceTag` was not empty at the start.
@@ -68,8 +68,9 @@ public:
 private:
 	Vec3 mPlacedOffset{0.0f};
 	Vec3 mPlacedAngles{0.0f};
-	/// The marker's turn about the vertical and its whole rotation, for the kept heading and angles.
-	Quat mTurn{1.0f, 0.0f, 0.0f, 0.0f};
+	/// The offset turned about the vertical by the kept heading, and the marker's whole rotation for
+	/// the kept heading and angles.
+	Vec3 mTurnedOffset{0.0f};
 	Quat mAim{1.0f, 0.0f, 0.0f, 0.0f};
 
 public:
