@@ -148,7 +148,7 @@ void ProximityScript::FixedUpdate()
 	}
 	if (onlyInPlay)
 	{
-		if (!HeroRunIsOn(FindAgainWhileEmpty(mHero, scene(), tags::Ball())))
+		if (!HeroRunIsOn(FindAgainWhileEmpty(mHero, scene(), tags::Ball()), mHeroKept, scene().Slots()))
 			return;
 	}
 	const Vec3 own = transform().Position();

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tag.h"
+#include "game/common/HeroRun.h"
 
 #include <string>
 
@@ -90,6 +91,7 @@ private:
 	Action mAction = Action::None;
 	Tag mTag;
 	ObjectRef mHero;
+	KeptHero mHeroKept;
 	float mCooldown = 0.0f;
 	int mFirings = 0;
 };

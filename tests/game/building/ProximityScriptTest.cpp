@@ -7,10 +7,12 @@
 #include "game/blocks/PigScript.h"
 #include "game/building/GenerationScript.h"
 #include "game/building/ProximityScript.h"
+#include "game/common/HeroRun.h"
 #include "game/support/PieceScene.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace lineup {
@@ -127,6 +129,47 @@ TEST_F(ProximityScriptTest, AHiddenPieceIsShownWhenTheRunStarts)
 	hero.isStarted = true;
 	Steps(1);
 	EXPECT_TRUE(o.FindByPath("Seeds")->ActiveSelf());
+}
+
+// A piece that asks every step keeps the hero component it found: its answer must follow the
+// hero's flags, the component's destruction and freeing, a hero added later, and another player,
+// as the plain look-up does, after each change.
+TEST_F(ProximityScriptTest, TheKeptHeroAnswersAsTheLookUpAfterEveryChange)
+{
+	MainScript& first = StandInHero();
+	GameObject* player = &first.gameObject();
+	GameObject& other = StandInHero(Vec3(5.0f, 0.0f, 0.0f), false).gameObject();
+	KeptHero kept;
+	MainScript* hero = &first;
+	struct Change
+	{
+		const char* what;
+		std::function<void()> apply;
+	};
+	Scene& scene = game.scene();
+	const Change changes[] = {
+		{"nothing", [] {}},
+		{"the game ends", [&] { hero->isGameEnded = true; }},
+		{"it plays again", [&] { hero->isGameEnded = false; }},
+		{"not started", [&] { hero->isStarted = false; }},
+		{"started", [&] { hero->isStarted = true; }},
+		{"a second hero after the first", [&] { player->AddComponent<MainScript>().isStarted = false; }},
+		{"the first destroyed, freed at the frame's end", [&] { scene.Destroy(*hero); }},
+		{"the frame ends", [&] { Steps(1); }},
+		{"the second starts", [&] {
+			 hero = player->GetComponent<MainScript>();
+			 hero->isStarted = true;
+		 }},
+		{"another player", [&] { player = &other; }},
+		{"its hero starts", [&] { other.GetComponent<MainScript>()->isStarted = true; }},
+		{"no player", [&] { player = nullptr; }},
+	};
+	for (const Change& c : changes)
+	{
+		c.apply();
+		EXPECT_EQ(HeroRunIsOn(player, kept, scene.Slots()), HeroRunIsOn(player)) << c.what;
+		EXPECT_EQ(HeroRunIsOn(player, kept, scene.Slots()), HeroRunIsOn(player)) << c.what << ", asked again";
+	}
 }
 
 TEST_F(ProximityScriptTest, CuesAreChecked)
