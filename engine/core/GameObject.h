@@ -149,6 +149,9 @@ public:
 		const size_t next = rest != 0 ? from + static_cast<size_t>(std::countr_zero(rest)) : kHearerBits;
 		return next < count ? next : count;
 	}
+	/// NextTriggerHearer(0) < Components().size(), from the bits alone: they are clear past the list,
+	/// and every place from 64 on counts.
+	bool MayHearTriggers() const { return mTriggerHearers != 0 || mComponents.size() > kHearerBits; }
 
 	/// Kept alive across level changes: Scene::DestroyAllExceptPersistent skips it.
 	bool IsPersistent() const { return mPersistent; }

@@ -302,7 +302,7 @@ void World::DeliverContacts()
 	// removed a slot since; the delivery stops when one is gone. Until then the pointers stand.
 	const SlotTable& slots = mScene->Slots();
 	// Whether any component of the object may hear contacts: one without cannot be called.
-	auto mayHear = [](const GameObject* object) { return object != nullptr && object->NextTriggerHearer(0) < object->Components().size(); };
+	auto mayHear = [](const GameObject* object) { return object != nullptr && object->MayHearTriggers(); };
 	// Whether a side may have anybody to call. The body's object is the own one or an ancestor: when
 	// none of them hears, the side has nobody to call wherever the body is (the ground and its
 	// level: no search for it). Asked in the loop, before the delivery's call.

@@ -77,7 +77,8 @@ TEST(ComponentHooks, ContactHearersFollowTheComponentList)
 {
 	// Contact delivery reads only the components a walk by NextTriggerHearer gives: after every
 	// change to the list (added in code, typed or not; cloned; removed at the end of the frame; past
-	// the 64 places the walk keeps bits for) it must give every one whose type hears contacts.
+	// the 64 places the walk keeps bits for) it must give every one whose type hears contacts, and
+	// MayHearTriggers must say whether it gives any place.
 	struct Case
 	{
 		const char* name;
@@ -105,6 +106,8 @@ TEST(ComponentHooks, ContactHearersFollowTheComponentList)
 	};
 	const Case cases[] = {
 		{"none hear", [&](World& w) -> GameObject& { return mixed(w, 5, 1000); }},
+		{"nothing that hears", [&](World& w) -> GameObject& { GameObject& o = w.scene().CreateObject("o"); o.AddComponent<Stepper>(); return o; }},
+		{"no components", [&](World& w) -> GameObject& { return w.scene().CreateObject("o"); }},
 		{"hearers first, last and between", [&](World& w) -> GameObject& { GameObject& o = mixed(w, 9, 4); o.AddComponent<Toucher>(); return o; }},
 		{"past the kept bits", [&](World& w) -> GameObject& { return mixed(w, 140, 5); }},
 		{"only past the kept bits", [&](World& w) -> GameObject& {
@@ -128,6 +131,8 @@ TEST(ComponentHooks, ContactHearersFollowTheComponentList)
 		World w(ProjectSettings::Defaults());
 		const GameObject& o = c.build(w);
 		EXPECT_EQ(HearersWalked(o), Hearers(o));
+		// Delivery asks first whether the walk would find anybody at all.
+		EXPECT_EQ(o.MayHearTriggers(), o.NextTriggerHearer(0) < o.Components().size());
 	}
 }
 
