@@ -153,13 +153,25 @@ bool NewChunk(Lists& lists, size_t bytes)
 	return true;
 }
 
+/// A block cut from a new chunk (or taken on its own when the chunk table is full). Kept out of
+/// line: inlined, its registers made every Allocate save and restore five of them, and a level's
+/// creation asks for well over a million blocks, nearly all of them from a list or the current chunk.
+[[gnu::noinline]] void* BlockFromNewChunk(Lists& lists, size_t bytes)
+{
+	if (!NewChunk(lists, bytes))
+		return ::operator new(bytes);
+	void* block = lists.cut;
+	lists.cut += bytes;
+	return block;
+}
+
 void* FreshBlock(Lists& lists, size_t bytes)
 {
 	++lists.fresh;
 	if (!kCutsChunks)
 		return static_cast<unsigned char*>(::operator new(bytes + kLink)) + kLink;
-	if (static_cast<size_t>(lists.cutEnd - lists.cut) < bytes && !NewChunk(lists, bytes))
-		return ::operator new(bytes);
+	if (static_cast<size_t>(lists.cutEnd - lists.cut) < bytes)
+		return BlockFromNewChunk(lists, bytes);
 	void* block = lists.cut;
 	lists.cut += bytes;
 	return block;
