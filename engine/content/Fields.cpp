@@ -114,6 +114,9 @@ struct FieldLayout
 	std::vector<std::ptrdiff_t> objects;
 	/// Curve fields (a shared key list each), copied inline too: a block's script holds six.
 	std::vector<std::ptrdiff_t> curves;
+	/// String fields, copied inline too: a block holds two, and a call per field cost more than the
+	/// copy of a short name.
+	std::vector<std::ptrdiff_t> strings;
 	std::vector<Entry> tuning; ///< the other tuning fields, in reflection order
 	/// False when the type reflects something outside the instance (the offsets would not hold).
 	bool fixed = true;
@@ -186,6 +189,8 @@ FieldLayout& LearnLayout(Component& from, Component& to, FieldLayout& layout)
 			layout.objects.push_back(offset);
 		else if (s.kind == FieldKind::Curve)
 			layout.curves.push_back(offset);
+		else if (s.kind == FieldKind::String)
+			layout.strings.push_back(offset);
 		else
 			layout.tuning.push_back({s.kind, offset});
 	}
@@ -195,6 +200,7 @@ FieldLayout& LearnLayout(Component& from, Component& to, FieldLayout& layout)
 	{
 		layout.objects.clear();
 		layout.curves.clear();
+		layout.strings.clear();
 		layout.tuning.clear();
 	}
 	return layout;
@@ -319,6 +325,8 @@ void CopyTuningFields(Component& from, Component& to, const ObjectRemap* remap)
 		}
 		for (const std::ptrdiff_t o : layout.curves)
 			At<Curve>(d + o) = *reinterpret_cast<const Curve*>(s + o);
+		for (const std::ptrdiff_t o : layout.strings)
+			At<std::string>(d + o) = *reinterpret_cast<const std::string*>(s + o);
 		for (const FieldLayout::Entry& e : layout.tuning)
 			CopyField(e.kind, d + e.offset, s + e.offset, remap);
 		return;
